@@ -1,0 +1,117 @@
+// Cost of the engine per stereo frame at 48 kHz in blocks of 512, and the floor:
+// only the transcendental functions, divisions and random draws the engine must
+// perform per frame for the same sub-step count.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "dsp/Engine.h"
+#include "dsp/Random.h"
+#include "tests/dsp/EngineHarness.h"
+
+namespace {
+
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+constexpr int kSignalBlocks = 32;
+constexpr int kSubStepsByIndex[5] = {2, 4, 8, 12, 16};
+
+void BM_Engine(benchmark::State& state, bool allStages)
+{
+  const int os = static_cast<int>(state.range(0));
+  dsptest::Values v = allStages ? dsptest::AllStagesValues(os) : dsptest::DefaultValues();
+  v[kOverSampling] = os;
+  const dsp::BlockParams params = MakeBlockParams(v.data());
+  const dsptest::Signal in = dsptest::MakeSignal(kBlock * kSignalBlocks, kRate, 0.8);
+  std::vector<double> out0(kBlock), out1(kBlock);
+  double* outs[2] = {out0.data(), out1.data()};
+  dsp::Engine engine;
+  engine.Reset(kRate);
+  int b = 0;
+  for (auto _ : state)
+  {
+    const int pos = (b++ % kSignalBlocks) * kBlock;
+    const double* ins[4] = {&in.ch[0][pos], &in.ch[1][pos], &in.ch[2][pos], &in.ch[3][pos]};
+    engine.ProcessBlock(params, kRate, 120.0, ins, outs, kBlock);
+    benchmark::DoNotOptimize(out0.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kBlock);
+  state.counters["ns_per_frame"] =
+    benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
+                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["sub_steps"] = kSubStepsByIndex[os];
+}
+
+void BM_EngineDefaults(benchmark::State& state) { BM_Engine(state, false); }
+void BM_EngineAllStages(benchmark::State& state) { BM_Engine(state, true); }
+
+// Per strip and frame with N sub-steps: detector 2N sines and N draws; envelope N logarithms,
+// N square roots, N draws; gain N square roots, N divisions, N draws; wet N draws; dry N sines,
+// N draws; meter 2 logarithms; with the clipper per channel N sines, N square roots, N draws.
+// The arguments come from the draws only and the results go to independent sums, so the calls
+// can overlap as far as the processor allows: a lower bound, not a model of the engine. Each
+// draw is computed as written (with its division), the meter's two logarithms take no draw.
+// One jitter draw computed as written, division included.
+inline double PlainJitter(dsp::RandomState& rng, double depth, bool smooth)
+{
+  const double position = static_cast<double>(rng.Next() % 44100u) / 22050.0;
+  const double u = dsp::Clamp(position, 0.0, 1.0);
+  const double s = smooth ? dsp::Smooth(u) : u;
+  const double m = 0.7 * (1.0 - s) + 1.3 * s;
+  return m * depth + (1.0 - depth);
+}
+
+void BM_Floor(benchmark::State& state)
+{
+  const int os = static_cast<int>(state.range(0));
+  const bool clipper = state.range(1) != 0;
+  const int n = kSubStepsByIndex[os];
+  dsp::RandomState rng;
+  double acc[4] = {0.0, 0.0, 0.0, 0.0};
+  for (auto _ : state)
+  {
+    for (int i = 0; i < kBlock; ++i)
+    {
+      for (int s = 0; s < 2; ++s)
+      {
+        for (int k = 0; k < n; ++k)
+        {
+          const double j1 = PlainJitter(rng, 0.09, true);
+          const double j2 = PlainJitter(rng, 0.09, true);
+          const double j3 = PlainJitter(rng, 0.09, true);
+          const double j4 = PlainJitter(rng, 0.09, false);
+          const double j5 = PlainJitter(rng, 0.09, true);
+          acc[0] += std::sin(0.3 * j1) + std::sin(0.2 * j1);
+          acc[1] += std::log(1.0 + 0.01 * j2) + std::sqrt((2.0 - 0.5 * j2) * (0.5 * j2));
+          acc[2] += std::sqrt((2.0 - 0.5 * j3) * (0.4 * j3)) + 1.0 / (1.0 + j3);
+          acc[3] += j4 + std::sin(0.1 * j5);
+        }
+        const double jm = 1.0 + 1e-3 * acc[3];
+        acc[1] += std::log(0.5 * jm) + std::log(0.25 * jm);
+        if (clipper)
+        {
+          for (int k = 0; k < n; ++k)
+          {
+            const double ls = rng.NextBit() ? 1.0000001 : 0.9999999;
+            acc[2] += std::sin(0.5 * ls) + std::sqrt((2.0 - 0.5 * ls) * (0.5 * ls));
+          }
+        }
+      }
+    }
+    benchmark::DoNotOptimize(acc);
+  }
+  state.SetItemsProcessed(state.iterations() * kBlock);
+  state.counters["ns_per_frame"] =
+    benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
+                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["sub_steps"] = n;
+}
+
+} // namespace
+
+BENCHMARK(BM_EngineDefaults)->DenseRange(0, 4)->ArgName("OverSampling");
+BENCHMARK(BM_EngineAllStages)->DenseRange(0, 4)->ArgName("OverSampling");
+BENCHMARK(BM_Floor)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->ArgNames({"OverSampling", "clipper"});

@@ -1,0 +1,44 @@
+#pragma once
+// The compressor of one strip: the detector turns the detector input into an
+// envelope (excess over the threshold in dB, attack/release), the gain computer
+// turns the envelope into a gain. Both run on sub-steps.
+
+#include "dsp/BlockConstants.h"
+#include "dsp/FilterBank.h"
+#include "dsp/Random.h"
+
+namespace dsp {
+
+struct CompressorState
+{
+  double prevInput = kTiny;      // detector input of the previous sample (after the boost)
+  double prevLevel = kTiny;      // detector level of the previous sample
+  double prevEnvelope = kTiny;   // envelope of the previous sample, as seen by the gain computer
+  double lastSample = kTiny;     // detector input before the boost, for the activity measure
+  double activity = kTiny;       // A0
+  double slowActivity = kTiny;   // A1
+  double boost = kTiny;          // A2
+  double envState = 1.0;         // E, the attack/release state
+  double h3 = 0.0, h4 = 0.0, h5 = 0.0, h6 = 0.0;  // half-sample averages
+
+  // Clearing on reset: the previous-sample values survive.
+  void Reset()
+  {
+    lastSample = 0.0;
+    activity = 0.0;
+    slowActivity = 0.0;
+    boost = 0.0;
+    envState = 0.0;
+    h3 = h4 = h5 = h6 = 0.0;
+  }
+};
+
+// Detector from the side-chain filter on: returns the strip's new envelope.
+double RunDetector(CompressorState& st, FilterStates& z, const FilterBank& bank, const BlockConstants& bc,
+                   const StripConstants& sc, RandomState& rng, double detectorInput);
+
+// Gain computer: arc-interpolated 1 / (1 + envelope), limited by the threshold.
+double RunGainComputer(CompressorState& st, const BlockConstants& bc, const StripConstants& sc,
+                       RandomState& rng, double envelope);
+
+} // namespace dsp

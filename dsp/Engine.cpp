@@ -1,0 +1,386 @@
+#include "dsp/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/SubSteps.h"
+
+namespace dsp {
+namespace {
+
+constexpr double kRateRatioPerHz = 2.2675736961451248e-05;  // 1 / 44100
+constexpr double kSlowTimeFactor = 1200.0;                  // mSlowCoef = 2 / (fs * 1200): 600 s
+constexpr double kThresholdFloor = 0.015848931924611134;    // 10^(-36/20)
+constexpr double kThresholdFadeSpan = 0.001933862175778095; // 10^(-35/20) - 10^(-36/20)
+constexpr double kGainLawFloor = 1e-5;
+constexpr double kDryFadeFloor = 0.06309573444801933;       // 10^(-24/20)
+constexpr double kDryFadeSpan = 0.007698843990394472;       // 10^(-23/20) - 10^(-24/20)
+constexpr double kWetFadeFloor = 0.1584893192461113;        // 10^(-16/20)
+constexpr double kWetFadeSpan = 0.019338621757780977;       // 10^(-15/20) - 10^(-16/20)
+constexpr double kDryFollowerSlew = 0.00016;
+constexpr double kClipTrimSmall = 0.9988493699365052;       // -0.01 dB
+constexpr double kSyncReleaseFloor = 1e-37;
+constexpr int kNumSyncNoteValues = 6;                       // 1/1 .. 1/32
+
+inline double FiniteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
+
+// Input channel read by a "Sidechain Input" entry; other values read the strip's own channel.
+inline int KeyChannel(int selection, int fallback) { return (selection >= 0 && selection <= 3) ? selection : fallback; }
+
+} // namespace
+
+Engine::Engine()
+{
+  for (int s = 0; s < 2; ++s)
+  {
+    mPublishedDb[s].store(kTiny, std::memory_order_relaxed);
+    mPublishedNorm[s].store(kTiny, std::memory_order_relaxed);
+  }
+}
+
+void Engine::Reset(double sampleRate)
+{
+  mNeedsRecalc.store(true, std::memory_order_relaxed);
+  mSampleRateF = static_cast<float>(sampleRate);
+  mRateRatio = std::max(1.0, static_cast<double>(mSampleRateF) * kRateRatioPerHz);
+  mSlowCoef = 0.0;
+  mSlowCoefComplement = 0.0;
+  for (int s = 0; s < 2; ++s)
+  {
+    mFilterStates[s].Fill(0.0);
+    mCompressor[s].Reset();
+    mWet[s].Reset();
+    mDry[s].Reset();
+    mTone[s].Reset();
+    mMeterSmoother[s] = 0.0;
+    mEnvelope[s] = 0.0;
+    mRemoved[s] = 0.0;
+    mGainReductionDb[s] = kMeterRestValue;
+    mGainReductionNorm[s] = kMeterRestValue;
+  }
+  mNeedsRecalc.store(true, std::memory_order_relaxed);
+  PublishMeters();
+}
+
+void Engine::ProcessBlock(const BlockParams& params, double sampleRate, double tempoBpm,
+                          const double* const* inputs, double* const* outputs, int nFrames)
+{
+  const float rateF = static_cast<float>(sampleRate);
+  if (!(sampleRate > 0.0 && std::isfinite(sampleRate) && rateF > 0.0f && std::isfinite(rateF)))
+  {
+    // No usable rate yet: pass the main input through untouched.
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < nFrames; ++i)
+        outputs[j][i] = inputs[j][i];
+    return;
+  }
+  SetupBlock(params, sampleRate, tempoBpm);
+  for (int i = 0; i < nFrames; ++i)
+    ProcessSample(inputs, outputs, i);
+  PublishMeters();
+}
+
+void Engine::Redesign()
+{
+  mSubSteps = SubStepsForOversampling(mOversamplingIndex, mSubSteps);
+  mSlowCoef = Flush(2.0 / Flush(static_cast<double>(mSampleRateF * static_cast<float>(kSlowTimeFactor))));
+  mSlowCoefComplement = 1.0 - mSlowCoef;
+  mFilters.Redesign(mSampleRateF, mSubSteps);
+}
+
+void Engine::SetupBlock(const BlockParams& params, double sampleRate, double tempoBpm)
+{
+  if (params.overSampling != mOversamplingIndex)
+    mNeedsRecalc.store(true, std::memory_order_relaxed);
+  mOversamplingIndex = params.overSampling;
+  mBypassAll = params.bypassAll;
+  if (static_cast<double>(mSampleRateF) != sampleRate)
+    mNeedsRecalc.store(true, std::memory_order_relaxed);
+  mSampleRateF = static_cast<float>(sampleRate);
+  mRateRatio = static_cast<double>(mSampleRateF) * kRateRatioPerHz;
+  if (mRateRatio < 1.0)
+    mRateRatio = 1.0;
+  if (mNeedsRecalc.exchange(false, std::memory_order_relaxed))
+    Redesign();
+
+  // Shared per-block constants.
+  BlockConstants& bc = mBlock;
+  const int n = mSubSteps;
+  const double nD = static_cast<double>(n);
+  const float fs = mSampleRateF;
+  bc.subSteps = n;
+  bc.subStepsD = nD;
+  bc.f = std::min(1.0, 1.0 / nD);
+  bc.g = std::min(1.0, 1.0 / mRateRatio);
+  bc.gComplement = 1.0 - bc.g;
+  bc.jitterDepth = Clamp(params.noiseAmountSquared, 0.0, 1.0);
+  bc.arcDepth = ArcDepth(n);
+  bc.outputTrim = OutputTrim(n);
+  bc.inv = static_cast<double>(1.0f / fs);
+  bc.slowAutoRelease = bc.inv * 0.5 / nD;
+  bc.fastAutoRelease = static_cast<double>(((1.0f / fs) * 25.0f) / static_cast<float>(n));
+  bc.slowCoef = mSlowCoef;
+  bc.slowCoefComplement = mSlowCoefComplement;
+  bc.slowCoefThird = mSlowCoef / 3.0;
+  bc.slowCoefThirdComplement = 1.0 - bc.slowCoefThird;
+  bc.levelCalibration = params.levelCalibrationGain;
+  bc.inputGain = params.inputGain;
+  bc.outputGain = params.outputGain;
+  bc.clipAmount = params.clipAmount;
+  const double clipK = Clamp(params.clipAmount, 0.0, 1.0);
+  bc.clipDrive = 1.25 * clipK + (1.0 - clipK);
+  bc.clipBlend = Smooth(clipK);
+  bc.clipTrim = bc.outputTrim * kClipTrimSmall;
+  bc.temphAmount = params.temphAmount;
+  bc.dryLimit = kDryFollowerSlew / mRateRatio;
+  bc.meterA = 1.0 / (static_cast<double>(fs) * 0.2);
+  bc.meterComplement = 1.0 - bc.meterA;
+  const double f = bc.f;
+  const double g = bc.g;
+  bc.wet1 = 0.15 * g;
+  bc.wet1C = 1.0 - bc.wet1;
+  bc.wet2 = 0.25 * f * g;
+  bc.wet2C = 1.0 - bc.wet2;
+  bc.wet3 = 0.5 * f * g;
+  bc.wet3C = 1.0 - bc.wet3;
+  bc.wet4 = 0.075 * g;
+  bc.wet4C = 1.0 - bc.wet4;
+  bc.dry1 = f * g;
+  bc.dry1C = 1.0 - bc.dry1;
+  bc.dry2 = 0.4 * f * g;
+  bc.dry2C = 1.0 - bc.dry2;
+  bc.dry3 = 0.03 * f * g;
+  bc.dry3C = 1.0 - bc.dry3;
+  bc.dry4 = 0.4 * g;
+  bc.dry4C = 1.0 - bc.dry4;
+  bc.dry5 = 0.03 * g;
+  bc.dry5C = 1.0 - bc.dry5;
+  bc.slow3 = 0.003 * g;
+  bc.slow3C = 1.0 - bc.slow3;
+  const double tempo = tempoBpm == 0.0 ? 1.0 : tempoBpm;
+
+  mLinked = params.channelLink != 1;
+  mMidSide = params.midSide == 1;
+  mDelta = params.delta == 1;
+  const bool powered = mBypassAll == 0;
+  const bool leftRuns = params.strip[0].bypass == 0;
+  const bool rightRuns = params.strip[1].bypass == 0;
+  mDetectorActive[0] = powered && leftRuns;
+  mGainActive[0] = powered && leftRuns;
+  // Linked strip 1 shares the left detector settings; its detector runs whenever either strip runs.
+  mDetectorActive[1] = powered && (mLinked ? (leftRuns || rightRuns) : rightRuns);
+  mGainActive[1] = powered && rightRuns;
+  mKeyInput[0] = KeyChannel(params.strip[0].sidechainInput, 0);
+  mKeyInput[1] = mLinked ? mKeyInput[0] : KeyChannel(params.strip[1].sidechainInput, 1);
+
+  // Per-strip constants from the strip's parameter set.
+  for (int s = 0; s < 2; ++s)
+  {
+    const StripParams& P = params.strip[(s == 1 && !mLinked) ? 1 : 0];
+    StripConstants& sc = mStrip[s];
+    sc.attack = 1000.0 / P.attackMs * bc.inv / nD + kTiny;
+    sc.release = 1000.0 / P.releaseMs * bc.inv / nD + kTiny;
+    sc.autoRelease = P.autoRelease == 1;
+    sc.syncActive = sc.autoRelease && P.syncReleaseIndex >= 1 && P.syncReleaseIndex <= kNumSyncNoteValues;
+    sc.syncRelease = 0.0;
+    if (sc.syncActive)
+    {
+      // Note value of a 4/4 bar: 1/1 is 4 beats, each further entry halves it.
+      const double beats = 4.0 / std::pow(2.0, static_cast<double>(P.syncReleaseIndex - 1));
+      const double seconds = beats * 60.0 / tempo;
+      double rsync = 1.0 / seconds * bc.inv / nD;
+      if (rsync <= 0.0)
+        rsync = kSyncReleaseFloor;
+      sc.syncRelease = rsync;
+    }
+    const double thr = P.thresholdGain;
+    const double thresholdFade = Clamp((thr - kThresholdFloor) / kThresholdFadeSpan, 0.0, 1.0);
+    sc.detectorThreshold = thresholdFade * thr;
+    sc.gainThreshold = thresholdFade * thr + (1.0 - thresholdFade) * kGainLawFloor;
+    sc.feedForward = P.feedBack != 0;
+    sc.filterBeforeDetector = P.sidechainFeedbackMode == 1;
+    sc.sidechainSlot = kSlotSidechain0 + s;
+    sc.keyBlend = Clamp(P.sidechainBlend, 0.0, 1.0);
+    sc.wetSat = P.wetSat;
+    sc.wetAmount = Clamp(0.7 * P.wetSat, 0.0, 1.0);
+    sc.drySatAmount = 0.7 * Clamp(P.drySat, 0.0, 1.0);
+    sc.wetGain = P.wetGain;
+    sc.dryGain = P.dryGain;
+    sc.dryFade = Clamp((P.dryGain - kDryFadeFloor) / kDryFadeSpan, 0.0, 1.0);
+    sc.wetFade = Clamp((P.wetGain - kWetFadeFloor) / kWetFadeSpan, 0.0, 1.0);
+    sc.depth = params.temphAmount * 0.5 + std::min(1.0, std::max(0.0, (P.wetGain - 1.0) / 1.5));
+    sc.accentAmount = 0.075 * Clamp(sc.depth, 0.0, 1.0);
+    mFilters.DesignSidechain(s, P.sidechainHz, fs);
+  }
+}
+
+void Engine::ProcessSample(const double* const* inputs, double* const* outputs, int i)
+{
+  // Channel mode: the raw input is kept for power-off and delta; a non-finite sample is processed as 0.
+  const double raw0 = inputs[0][i];
+  const double raw1 = inputs[1][i];
+  const double in0 = FiniteOrZero(raw0);
+  const double in1 = FiniteOrZero(raw1);
+  mRawIn[0] = raw0;
+  mRawIn[1] = raw1;
+  if (mMidSide)
+  {
+    mStripIn[0] = (in0 + in1) * 0.5 + kTiny;
+    mStripIn[1] = (in0 - in1) + kTiny;
+  }
+  else
+  {
+    mStripIn[0] = in0;
+    mStripIn[1] = in1;
+  }
+  mWork[0] = mStripIn[0];
+  mWork[1] = mStripIn[1];
+
+  // Key signals always come from the raw inputs, also in mid/side mode.
+  const double key0 = FiniteOrZero(inputs[mKeyInput[0]][i]) + kTiny;
+  const double key1 = FiniteOrZero(inputs[mKeyInput[1]][i]) + kTiny;
+
+  DetectorPass(0, key0);
+  DetectorPass(1, key1);
+  GainPass(0);
+  GainPass(1);
+
+  if (mMidSide)
+  {
+    const double w0 = mWork[0];
+    const double w1 = mWork[1];
+    mWork[0] = w0 + 0.5 * w1;
+    mWork[1] = w0 - 0.5 * w1;
+  }
+
+  OutputPass(0);
+  OutputPass(1);
+  outputs[0][i] = mWork[0];
+  outputs[1][i] = mWork[1];
+}
+
+void Engine::DetectorPass(int s, double key)
+{
+  const StripConstants& sc = mStrip[s];
+  const double inputGain = mBlock.inputGain;
+  mInScaled[s] = inputGain * mStripIn[s];
+  const double b = sc.keyBlend;
+  mKeyMix[s] = key * inputGain * b + (1.0 - b) * mInScaled[s];
+  // Feed-forward hears the key mix; feedback hears the previous key mix times its gain.
+  const double d = sc.feedForward ? mKeyMix[s] : mFeedbackSource[s];
+  if (!mDetectorActive[s])
+    return;
+  mEnvelope[s] = RunDetector(mCompressor[s], mFilterStates[s], mFilters, mBlock, sc, mRandomState, d);
+}
+
+void Engine::GainPass(int s)
+{
+  if (!mGainActive[s])
+  {
+    StripBypass(s);
+    return;
+  }
+  const StripConstants& sc = mStrip[s];
+  if (s == 0 && mLinked)
+  {
+    const double shared = 0.5 * mEnvelope[0] + 0.5 * mEnvelope[1];
+    mEnvelope[0] = shared;
+    mEnvelope[1] = shared;
+  }
+  const double gain = RunGainComputer(mCompressor[s], mBlock, sc, mRandomState, mEnvelope[s]);
+  mWork[s] = gain * mInScaled[s];
+  mFeedbackSource[s] = mKeyMix[s] * gain;
+  mRemoved[s] = mInScaled[s] - mWork[s];
+  MeterUpdate(s);
+  mWork[s] = RunWetStage(mWet[s], mBlock, sc, mRandomState, mWork[s], mRemoved[s]);
+  mKeyMix[s] = RunDryStage(mDry[s], mFilterStates[s], mFilters, mBlock, sc, mRandomState, mKeyMix[s], mDryFeedback[s]);
+  mWork[s] = RunToneStage(mTone[s], mFilterStates[s], mFilters, mBlock, sc, mInScaled[s], mWork[s], mKeyMix[s],
+                          mEnvelope[s]);
+}
+
+void Engine::MeterUpdate(int s)
+{
+  mGainReductionDb[s] = SanitiseMeter(mGainReductionDb[s]);
+  mGainReductionNorm[s] = SanitiseMeter(mGainReductionNorm[s]);
+  const bool ownUpdate = !mLinked || s == 0 || !mGainActive[0];
+  if (!ownUpdate)
+    return;  // linked strip 1 shows strip 0's reduction
+  const double gN = InstantReductionDb(mInScaled[s], mWork[s]);
+  UpdateMeter(mMeterSmoother[s], gN, mBlock.meterA, mBlock.meterComplement, mGainReductionDb[s],
+              mGainReductionNorm[s]);
+  if (mLinked && s == 0)
+  {
+    mMeterSmoother[1] = mMeterSmoother[0];
+    mGainReductionDb[1] = mGainReductionDb[0];
+    mGainReductionNorm[1] = mGainReductionNorm[0];
+  }
+}
+
+void Engine::StripBypass(int s)
+{
+  mWork[s] = mStripIn[s];
+  mEnvelope[s] = 0.0;
+  mKeyMix[s] = 0.0;
+  mInScaled[s] = 0.0;
+  mRemoved[s] = 0.0;
+  mDryFeedback[s] = 0.0;
+  mFeedbackSource[s] = 0.0;
+  mCompressor[s].envState = 1.0;
+  mTone[s].s1 = 0.0;
+  mTone[s].s2 = 0.0;
+  mTone[s].prevLowPass = 0.0;
+  DecayMeter(mMeterSmoother[s], mBlock.meterComplement, mGainReductionDb[s], mGainReductionNorm[s]);
+}
+
+void Engine::OutputPass(int j)
+{
+  if (mBypassAll == 0)
+  {
+    const double pre = mWork[j];
+    if (mBlock.clipAmount > 0.01)
+    {
+      mWork[j] = RunClipper(mClipper[j], mBlock, mRandomState, pre);
+    }
+    else
+    {
+      mClipper[j].ClearAntiAliasing();
+      mClipper[j].prevPre = pre;
+    }
+    mWork[j] = mBlock.outputGain * mWork[j];
+    if (mDelta)
+      mWork[j] = Clamp(mWork[j] - mRawIn[j], -1.0, 1.0);
+  }
+  else
+  {
+    mWork[j] = mRawIn[j];
+    PowerOffReset(j);
+  }
+}
+
+void Engine::PowerOffReset(int j)
+{
+  // The meter already decayed in this sample's strip bypass.
+  mEnvelope[j] = 0.0;
+  mKeyMix[j] = kTiny;
+  mInScaled[j] = kTiny;
+  mRemoved[j] = kTiny;
+  mDryFeedback[j] = kTiny;
+  mFeedbackSource[j] = kTiny;
+  mCompressor[j].envState = 1.0;
+  mRawIn[j] = kTiny;
+  mClipper[j].ClearAntiAliasing();
+  mTone[j].s1 = 0.0;
+  mTone[j].s2 = 0.0;
+  mTone[j].prevLowPass = kTiny;
+}
+
+void Engine::PublishMeters()
+{
+  for (int s = 0; s < 2; ++s)
+  {
+    mPublishedDb[s].store(mGainReductionDb[s], std::memory_order_relaxed);
+    mPublishedNorm[s].store(mGainReductionNorm[s], std::memory_order_relaxed);
+  }
+}
+
+} // namespace dsp

@@ -1,0 +1,110 @@
+#pragma once
+// The audio engine: two channel strips (left/right or mid/side), each a compressor
+// followed by parallel wet and dry saturation and a tone stage, then an output clipper.
+// Framework-free: it takes a per-block parameter snapshot and raw channel pointers.
+
+#include <atomic>
+
+#include "dsp/BlockConstants.h"
+#include "dsp/BlockParams.h"
+#include "dsp/Clipper.h"
+#include "dsp/Compressor.h"
+#include "dsp/FilterBank.h"
+#include "dsp/Metering.h"
+#include "dsp/Random.h"
+#include "dsp/Saturation.h"
+#include "dsp/ToneStage.h"
+
+namespace dsp {
+
+class Engine
+{
+public:
+  // Construction values; nothing is allocated afterwards.
+  Engine();
+
+  // Audio-setup thread (processing reset), never concurrently with ProcessBlock.
+  void Reset(double sampleRate);
+
+  // Audio thread. Allocates, locks, throws and does I/O nothing.
+  // inputs[0..3]: 0, 1 main, 2, 3 side-chain ("ext 1", "ext 2"); outputs[0..1]; all valid for nFrames.
+  // Until sampleRate is positive and finite the inputs 0, 1 are copied to the outputs and no state changes.
+  void ProcessBlock(const BlockParams& params, double sampleRate, double tempoBpm,
+                    const double* const* inputs, double* const* outputs, int nFrames);
+
+  // Any thread: the fixed filters are redesigned at the start of the next block.
+  void RequestRecalc() { mNeedsRecalc.store(true, std::memory_order_relaxed); }
+
+  // User-interface thread: the published meter values of strip 0 or 1 as of the last block.
+  double GainReductionDb(int strip) const { return mPublishedDb[strip].load(std::memory_order_relaxed); }
+  double GainReductionNorm(int strip) const { return mPublishedNorm[strip].load(std::memory_order_relaxed); }
+
+  // Any thread that does not race ProcessBlock (tests, a curve display): the coefficient table and
+  // the very slow one-pole coefficient as last designed.
+  const FilterBank& Filters() const { return mFilters; }
+  double SlowCoefficient() const { return mSlowCoef; }
+  int SubSteps() const { return mSubSteps; }
+
+private:
+  // Per-block setup: redesign when needed, per-block and per-strip constants.
+  void SetupBlock(const BlockParams& params, double sampleRate, double tempoBpm);
+  void Redesign();
+  void ProcessSample(const double* const* inputs, double* const* outputs, int i);
+  void DetectorPass(int s, double key);
+  void GainPass(int s);
+  void MeterUpdate(int s);
+  void StripBypass(int s);
+  void OutputPass(int j);
+  void PowerOffReset(int j);
+  void PublishMeters();
+
+  // Block-level state.
+  int mBypassAll = 0;
+  int mSubSteps = 8;
+  int mOversamplingIndex = 0;
+  std::atomic<bool> mNeedsRecalc{true};
+  float mSampleRateF = 0.0f;
+  double mRateRatio = 1.0;
+  double mSlowCoef = 0.0;
+  double mSlowCoefComplement = 0.0;
+  RandomState mRandomState;
+  FilterBank mFilters;
+
+  // Per-strip values shared between the stages.
+  double mRawIn[2] = {kTiny, kTiny};
+  double mStripIn[2] = {kTiny, kTiny};
+  double mInScaled[2] = {kTiny, kTiny};
+  double mKeyMix[2] = {kTiny, kTiny};
+  double mFeedbackSource[2] = {kTiny, kTiny};
+  double mEnvelope[2] = {kTiny, kTiny};
+  double mRemoved[2] = {kTiny, kTiny};
+  double mDryFeedback[2] = {kTiny, kTiny};
+  double mWork[2] = {kTiny, kTiny};
+  double mGainReductionDb[2] = {kTiny, kTiny};
+  double mGainReductionNorm[2] = {kTiny, kTiny};
+
+  // Per-strip stage states.
+  FilterStates mFilterStates[2];
+  CompressorState mCompressor[2];
+  WetState mWet[2];
+  DryState mDry[2];
+  ToneState mTone[2];
+  double mMeterSmoother[2] = {kTiny, kTiny};
+  ClipperState mClipper[2];
+
+  // Per-block values.
+  BlockConstants mBlock;
+  StripConstants mStrip[2];
+  bool mDetectorActive[2] = {false, false};
+  bool mGainActive[2] = {false, false};
+  int mKeyInput[2] = {0, 1};
+  bool mLinked = false;       // "Channel Link" 0: strips follow one averaged envelope
+  bool mMidSide = false;
+  bool mDelta = false;
+
+  // Meter values as published to the user-interface thread.
+  std::atomic<double> mPublishedDb[2];
+  std::atomic<double> mPublishedNorm[2];
+};
+
+} // namespace dsp

@@ -1,0 +1,40 @@
+#pragma once
+// Parallel colouring of one strip: the wet stage saturates the compressed signal
+// and applies the wet gain; the dry stage builds the uncompressed parallel signal.
+
+#include "dsp/BlockConstants.h"
+#include "dsp/FilterBank.h"
+#include "dsp/Random.h"
+
+namespace dsp {
+
+struct WetState
+{
+  double w1 = kTiny;         // smoother of 2 * compressed - input
+  double w2 = kTiny;         // sub-step smoother of the interpolated drive
+  double w3 = kTiny;         // sub-step smoother of the saturation residue
+  double w4 = kTiny;         // smoother of the high-pass split
+  double prevDrive = kTiny;  // wet drive of the previous sample
+
+  void Reset() { w1 = w2 = w3 = w4 = 0.0; }
+};
+
+struct DryState
+{
+  double d1 = 0.0;           // slew-limited follower smoother
+  double d2 = kTiny, d3 = kTiny;  // leaky sub-step accumulators
+  double d4 = kTiny, d5 = kTiny;  // smoothers of the dry difference
+  double prevDifference = kTiny;
+
+  void Reset() { d1 = d2 = d3 = d4 = d5 = 0.0; }
+};
+
+// Wet stage: returns the shaped, wet-gained compressed signal.
+double RunWetStage(WetState& st, const BlockConstants& bc, const StripConstants& sc, RandomState& rng,
+                   double compressed, double removed);
+
+// Dry stage: returns the dry signal (before the dry gain); updates the dry feedback value.
+double RunDryStage(DryState& st, FilterStates& z, const FilterBank& bank, const BlockConstants& bc,
+                   const StripConstants& sc, RandomState& rng, double keyMix, double& dryFeedback);
+
+} // namespace dsp

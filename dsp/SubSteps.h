@@ -1,0 +1,57 @@
+#pragma once
+// Sub-step machinery: the stages run N times per sample on values interpolated
+// between the previous and the current sample and average the results.
+
+#include <cmath>
+
+namespace dsp {
+
+// Largest sub-step count; loops stage per-sub-step values in arrays of this size.
+inline constexpr int kMaxSubSteps = 16;
+
+// Sub-step count N for an "OverSampling" index 0..4; other indices keep the current count.
+inline int SubStepsForOversampling(int index, int current)
+{
+  constexpr int kCounts[5] = {2, 4, 8, 12, 16};
+  return (index >= 0 && index < 5) ? kCounts[index] : current;
+}
+
+// Arc depth D: how far the interpolation bulges along a quarter circle, by N.
+inline double ArcDepth(int n)
+{
+  switch (n)
+  {
+    case 4: return 0.74196552;
+    case 8: return 0.66994188;
+    case 12: return 0.65144;
+    case 16: return 0.643;
+    default: return 1.1547;
+  }
+}
+
+// Output trim of the clipper by N (0, -0.05, -0.12, -0.13, -0.14 dB).
+inline double OutputTrim(int n)
+{
+  switch (n)
+  {
+    case 4: return 0.9942600739529567;
+    case 8: return 0.9862794856312104;
+    case 12: return 0.9851446428040349;
+    case 16: return 0.9840111057611337;
+    default: return 1.0;
+  }
+}
+
+// Quarter-circle arc weight sqrt((2 - t) t) at position t = k f j.
+inline double ArcWeight(double t)
+{
+  return std::sqrt((2.0 - t) * t);
+}
+
+// Arc-interpolated value at sub-step k: arc * step * D + step * k + mid.
+inline double ArcValue(double arc, double step, double depth, double k, double mid)
+{
+  return arc * step * depth + step * k + mid;
+}
+
+} // namespace dsp

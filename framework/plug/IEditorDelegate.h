@@ -1,0 +1,45 @@
+#pragma once
+// The plug-in's side of the editor connection: owns the parameters that the editor
+// shows and forwards values and control messages to an attached editor. While no
+// editor is attached every message is dropped.
+
+#include <memory>
+#include <vector>
+
+#include "framework/plug/IEditorView.h"
+#include "framework/plug/IParam.h"
+#include "framework/plug/IPlugConstants.h"
+
+class IEditorDelegate
+{
+public:
+  explicit IEditorDelegate(int nParams);
+  virtual ~IEditorDelegate();
+  IEditorDelegate(const IEditorDelegate&) = delete;
+  IEditorDelegate& operator=(const IEditorDelegate&) = delete;
+
+  int NParams() const { return static_cast<int>(mParams.size()); }
+  IParam* GetParam(int paramIdx) { return mParams[paramIdx].get(); }
+  const IParam* GetParam(int paramIdx) const { return mParams[paramIdx].get(); }
+
+  // User-interface thread: attach or detach the editor that receives the messages below.
+  void AttachEditor(IEditorView* editor) { mEditor = editor; }
+  void DetachEditor() { mEditor = nullptr; }
+  IEditorView* GetEditor() const { return mEditor; }
+
+  // For every parameter in index order: hand its normalized value to the editor's
+  // controls, then run the user-interface change notification. Not for the audio thread.
+  void SendCurrentParamValuesFromDelegate();
+  // One parameter's value (plain or normalized) to the editor's controls.
+  void SendParameterValueFromDelegate(int paramIdx, double value, bool normalized);
+  // A control message to the control with this tag. User-interface thread.
+  void SendControlMsgFromDelegate(int ctrlTag, int msgTag, int dataSize, const void* data);
+
+protected:
+  // The framework's user-interface change notification for one parameter.
+  virtual void OnParamChangeUI(int paramIdx, EParamSource source);
+
+private:
+  std::vector<std::unique_ptr<IParam>> mParams;
+  IEditorView* mEditor = nullptr;
+};

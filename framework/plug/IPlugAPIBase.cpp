@@ -1,0 +1,26 @@
+#include "framework/plug/IPlugAPIBase.h"
+
+IPlugAPIBase::IPlugAPIBase(const IPlugConfig& config)
+  : IPluginBase(config)
+{
+}
+
+IPlugAPIBase::~IPlugAPIBase() = default;
+
+void IPlugAPIBase::SetParameterValue(int paramIdx, double normalizedValue)
+{
+  if (paramIdx < 0 || paramIdx >= NParams())
+    return;
+  IParam* param = GetParam(paramIdx);
+  param->SetNormalized(normalizedValue);
+  InformHostOfParamChange(paramIdx, param->GetNormalized());
+  OnParamChange(paramIdx, kUI);
+}
+
+void IPlugAPIBase::OnTimerTick()
+{
+  ParamChange change;
+  while (mParamChangesForEditor.Pop(change))
+    SendParameterValueFromDelegate(change.paramIdx, change.value, false);
+  OnIdle();
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The host-facing half of the plug-in base: the editor's parameter changes, the queue of
+// host changes for the editor, and the 20 ms user-interface timer.
+
+#include "framework/plug/IPluginBase.h"
+#include "framework/plug/ParamChangeQueue.h"
+
+class IPlugAPIBase : public IPluginBase
+{
+public:
+  explicit IPlugAPIBase(const IPlugConfig& config);
+  ~IPlugAPIBase() override;
+
+  // User-interface thread: the editor changed a parameter. Stores the value, passes the
+  // normalized value to the host and calls OnParamChange with the user interface as source.
+  void SetParameterValue(int paramIdx, double normalizedValue);
+
+  // User-interface thread: one tick of the timer. Delivers the queued parameter values
+  // to the editor, then calls OnIdle. A host or a test drives it every kTimerPeriodMs.
+  void OnTimerTick();
+
+protected:
+  // Host thread: a host change to show in the editor on the next timer tick.
+  void QueueParamForEditor(int paramIdx, double value) { mParamChangesForEditor.Push({paramIdx, value}); }
+  // Tells the host's parameter object about an editor change.
+  virtual void InformHostOfParamChange(int paramIdx, double normalizedValue) = 0;
+
+private:
+  ParamChangeQueue mParamChangesForEditor;
+};

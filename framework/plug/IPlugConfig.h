@@ -1,0 +1,44 @@
+#pragma once
+// The configuration record a plug-in hands to the framework base, fields in order.
+
+#include <cstdint>
+
+// A four-character code as a 32-bit value, first character in the most significant byte.
+constexpr uint32_t FourCharCode(const char (&code)[5])
+{
+  return (static_cast<uint32_t>(static_cast<unsigned char>(code[0])) << 24) |
+         (static_cast<uint32_t>(static_cast<unsigned char>(code[1])) << 16) |
+         (static_cast<uint32_t>(static_cast<unsigned char>(code[2])) << 8) |
+         static_cast<uint32_t>(static_cast<unsigned char>(code[3]));
+}
+
+enum EPlugType { kPlugTypeEffect = 0, kPlugTypeInstrument = 1, kPlugTypeMIDIEffect = 2 };
+
+struct IPlugConfig
+{
+  int nParams;
+  int nPresets;
+  const char* channelIOStr;
+  const char* pluginName;
+  const char* productName;
+  const char* mfrName;
+  int vendorVersion; // major in the upper 16 bits, minor and patch in one byte each
+  uint32_t uniqueID;
+  uint32_t mfrID;
+  int latency;
+  bool plugDoesMidiIn;
+  bool plugDoesMidiOut;
+  bool plugDoesMPE;
+  bool plugDoesChunks;
+  EPlugType plugType;
+  bool plugHasUI;
+  int plugWidth;
+  int plugHeight;
+  int plugMinWidth;
+  int plugMaxWidth;
+  int plugMinHeight;
+  int plugMaxHeight;
+  bool plugHostResize;
+  const char* bundleID;
+  const char* appGroupID;
+};

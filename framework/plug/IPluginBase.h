@@ -1,0 +1,73 @@
+#pragma once
+// The plug-in base: configuration, parameters (through the editor delegate), the
+// preset list and the state serialisation.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "framework/plug/IEditorDelegate.h"
+#include "framework/plug/IPlugConfig.h"
+
+// One slot of the preset list.
+struct IPreset
+{
+  bool mInitialized = false;
+  std::string mName = "empty";
+  std::vector<uint8_t> mChunk;
+};
+
+// A (parameter index, value) pair for making a preset from named values.
+struct IPresetValue
+{
+  int paramIdx;
+  double value;
+};
+
+class IPluginBase : public IEditorDelegate
+{
+public:
+  explicit IPluginBase(const IPlugConfig& config);
+  ~IPluginBase() override;
+
+  const IPlugConfig& GetConfig() const { return mConfig; }
+
+  // Called after a parameter has taken a new value; the plug-in couples parameters here.
+  // Runs on the thread that made the change (host, user interface, restore).
+  virtual void OnParamChange(int paramIdx, EParamSource source, int sampleOffset = -1);
+  // User-interface thread, at the end of every timer tick.
+  virtual void OnIdle() {}
+
+  // ---- Preset list ----
+  int NPresets() const { return static_cast<int>(mPresets.size()); }
+  const IPreset& GetPreset(int idx) const { return mPresets[idx]; }
+  bool IsValidPresetIdx(int idx) const { return idx >= 0 && idx < NPresets(); }
+  const char* GetPresetName(int idx) const;
+  int GetCurrentPresetIdx() const { return mCurrentPresetIdx; }
+  // Fills the first unmade slot with the named values; every value left at the
+  // unset marker takes the parameter's current value. Values are stored unconstrained.
+  void MakePresetFromNamedParams(const char* name, std::span<const IPresetValue> values);
+  // Recalls slot idx: restores a made slot's state, or makes an unmade one from the current
+  // values under the name "user preset N". Non-audio thread.
+  bool RestorePreset(int idx);
+
+  // ---- State ----
+  // Appends every parameter's value in index order, 8 little-endian bytes each.
+  bool SerializeParams(std::vector<uint8_t>& chunk) const;
+  // Restores values from data starting at startPos, announces every parameter, and returns
+  // the read position after the last value, or -1 if the data ran out.
+  int UnserializeParams(const uint8_t* data, size_t size, int startPos);
+  bool SerializeState(std::vector<uint8_t>& chunk) const { return SerializeParams(chunk); }
+  int UnserializeState(const uint8_t* data, size_t size, int startPos) { return UnserializeParams(data, size, startPos); }
+
+private:
+  IPlugConfig mConfig;
+  std::vector<IPreset> mPresets;
+  int mCurrentPresetIdx = 0;
+};
+
+// Little-endian double encoding used by the state, independent of the host's byte order.
+void AppendDoubleLE(std::vector<uint8_t>& chunk, double value);
+double ReadDoubleLE(const uint8_t* bytes);

@@ -1,0 +1,28 @@
+// What the host layer needs from Tidelark: its configuration, its description extras and
+// the factory that the creation routine calls under the creation lock.
+
+#include "framework/aax/AAXPlugFactory.h"
+#include "plugin/Tidelark.h"
+#include "presets/UserPresetStore.h"
+
+const IPlugConfig& GetPlugConfig() { return TidelarkConfig(); }
+
+const AAXPlugInfo& GetAAXPlugInfo()
+{
+  static const AAXPlugInfo info = {
+    .names = "Tidelark\nRIDA",
+    .category = kAAXCategoryDynamics,
+    .effectID = "com.Quillmere.aax.Tidelark",
+    .manufacturerName = "QLMR",
+    .plugInTypeCodes = {FourCharCode("IEF1"), FourCharCode("IEF2")},
+    .audioSuiteTypeCodes = {FourCharCode("IEA1"), FourCharCode("IEA2")},
+  };
+  return info;
+}
+
+IPlugAAX* MakePlug()
+{
+  TidelarkHooks hooks;
+  hooks.applyStartupUserPreset = ApplyStartupUserPreset;
+  return new Tidelark(hooks);
+}

@@ -1,0 +1,106 @@
+#include "hosts/cli/RenderSettings.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "hosts/cli/HostedInstance.h"
+#include "hosts/cli/ParamArgs.h"
+#include "hosts/cli/StateFile.h"
+#include "hosts/cli/ValueText.h"
+#include "plugin/Tidelark.h"
+#include "presets/UserPresetStore.h"
+
+namespace
+{
+// The made slots at the start of the preset list are the factory presets.
+int NumFactoryPresets(const Tidelark& plug)
+{
+  int n = 0;
+  while (n < plug.NPresets() && plug.GetPreset(n).mInitialized)
+    ++n;
+  return n;
+}
+} // namespace
+
+std::optional<int> FindFactoryPreset(const Tidelark& plug, const std::string& text, std::string& error)
+{
+  const int nFactory = NumFactoryPresets(plug);
+  int idx = -1;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), idx);
+  if (!text.empty() && ec == std::errc() && end == text.data() + text.size())
+  {
+    if (idx < 0 || idx >= nFactory)
+    {
+      error = "preset " + text + " is out of range: the factory presets are 0 to " + std::to_string(nFactory - 1);
+      return std::nullopt;
+    }
+    return idx;
+  }
+  for (int i = 0; i < nFactory; ++i)
+  {
+    if (text == plug.GetPresetName(i))
+      return i;
+  }
+  error = "unknown preset '" + text + "' (see 'tidelark info' for the names)";
+  return std::nullopt;
+}
+
+// Stored as IParam::Set and OnParamChange(kHost), which is what a host change does after it
+// has turned the host's normalized value back into a value. Going through the normalized
+// value itself would not always give the value back exactly (-7.7 dB of "L Wet Gain" would
+// come back as -7.700000000000001, 1234 ms of "L Release" as 1234.0000000000005), so the
+// value is stored as given.
+void ApplyHostChange(Tidelark& plug, int paramIdx, double value)
+{
+  plug.GetParam(paramIdx)->Set(value);
+  plug.OnParamChange(paramIdx, kHost);
+}
+
+bool ApplyRenderSettings(Tidelark& plug, const RenderSettings& settings, std::string& error)
+{
+  // Everything is checked before anything changes, so that a bad setting reports itself
+  // whatever its position.
+  std::optional<int> presetIdx;
+  if (settings.preset)
+  {
+    presetIdx = FindFactoryPreset(plug, *settings.preset, error);
+    if (!presetIdx)
+      return false;
+  }
+  std::vector<ParamAssignment> changes;
+  for (const std::string& text : settings.assignments)
+  {
+    const auto change = ParseParamAssignment(plug, text, error);
+    if (!change)
+      return false;
+    changes.push_back(*change);
+  }
+  if (settings.slot && (*settings.slot < 0 || *settings.slot >= plug.NPresets()))
+  {
+    error = "slot " + std::to_string(*settings.slot) + " is out of range: the preset slots are 0 to " +
+            std::to_string(plug.NPresets() - 1);
+    return false;
+  }
+
+  if (settings.state)
+    RestoreState(plug, *settings.state);
+  if (presetIdx)
+    plug.RestorePreset(*presetIdx);
+  if (settings.slot && !LoadPresetSlot(plug, *settings.slot, nullptr))
+  {
+    error = "cannot load preset slot " + std::to_string(*settings.slot);
+    return false;
+  }
+  for (const ParamAssignment& change : changes)
+  {
+    ApplyHostChange(plug, change.paramIdx, change.value);
+    const IParam& param = *plug.GetParam(change.paramIdx);
+    if (param.Constrain(change.value) != change.value)
+      std::fprintf(stderr, "tidelark render: note: '%s' cannot hold %s; it is set to %s (range %s .. %s%s)\n",
+                   param.GetName(), ShortestText(change.value).c_str(),
+                   ShortestText(param.Constrain(change.value)).c_str(),
+                   ShortestText(param.GetMin()).c_str(), ShortestText(param.GetMax()).c_str(),
+                   param.GetStepped() ? ", whole steps" : "");
+  }
+  return true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Applying the settings of a render to a fresh instance, in a fixed order: saved state,
+// factory preset, preset slot, then each parameter change in command-line order.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class Tidelark;
+
+struct RenderSettings
+{
+  std::optional<std::vector<uint8_t>> state;
+  std::optional<std::string> preset; // a factory preset's slot number or name
+  std::optional<int> slot;
+  std::vector<std::string> assignments;
+};
+
+// Checks every setting against the instance (preset names and ranges, parameter names and
+// values) and applies them. On failure says why in error; the instance is then discarded.
+// Values that the parameter cannot hold as given (out of range, between steps) are stored
+// constrained, with a note on stderr.
+bool ApplyRenderSettings(Tidelark& plug, const RenderSettings& settings, std::string& error);
+
+// The factory preset slot named by text (a slot number or a preset name), or nothing with
+// the reason in error.
+std::optional<int> FindFactoryPreset(const Tidelark& plug, const std::string& text, std::string& error);
+
+// A parameter change as a host makes it: the value is stored, then the coupling rules run
+// with the host as the source of the change.
+void ApplyHostChange(Tidelark& plug, int paramIdx, double value);

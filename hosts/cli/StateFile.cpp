@@ -1,0 +1,99 @@
+#include "hosts/cli/StateFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "plugin/Tidelark.h"
+
+static_assert(kStateBytes == sizeof(double) * kNumParams);
+
+namespace
+{
+struct FileCloser
+{
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+} // namespace
+
+std::optional<std::vector<uint8_t>> ReadStateFile(const std::string& path, bool force, std::string& error)
+{
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (!fs::exists(status))
+  {
+    error = "cannot open state file '" + path + "': no such file";
+    return std::nullopt;
+  }
+  if (!fs::is_regular_file(status))
+  {
+    error = "cannot open state file '" + path + "': not a regular file";
+    return std::nullopt;
+  }
+  const uintmax_t size = fs::file_size(path, ec);
+  if (ec)
+  {
+    error = "cannot open state file '" + path + "': " + ec.message();
+    return std::nullopt;
+  }
+  if (size != kStateBytes && !force)
+  {
+    error = "state file '" + path + "' is " + std::to_string(size) + " bytes, a saved state is " +
+            std::to_string(kStateBytes) + " (--force restores it anyway)";
+    return std::nullopt;
+  }
+  FilePtr file(std::fopen(path.c_str(), "rb"));
+  if (!file)
+  {
+    error = "cannot open state file '" + path + "': " + std::strerror(errno);
+    return std::nullopt;
+  }
+  // Bytes after the last parameter are ignored by the restore, so they need not be read.
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uintmax_t>(size, kStateBytes)));
+  if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
+  {
+    error = "cannot read state file '" + path + "'";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+void RestoreState(Tidelark& plug, const std::vector<uint8_t>& state)
+{
+  std::vector<uint8_t> data = state;
+  AAXChunkRecord record{};
+  record.chunkID = plug.GetConfig().uniqueID;
+  record.size = static_cast<int32_t>(data.size());
+  record.data = data.data();
+  plug.SetChunk(record.chunkID, record);
+}
+
+std::vector<uint8_t> CurrentState(const Tidelark& plug)
+{
+  std::vector<uint8_t> state(kStateBytes);
+  AAXChunkRecord record{};
+  record.chunkID = plug.GetConfig().uniqueID;
+  record.size = static_cast<int32_t>(state.size());
+  record.data = state.data();
+  if (plug.GetChunk(record.chunkID, record) != kAAXSuccess)
+    return {};
+  state.resize(static_cast<size_t>(record.size));
+  return state;
+}
+
+bool WriteBytesFile(const std::string& path, const std::vector<uint8_t>& bytes, const std::string& displayName,
+                    std::string& error)
+{
+  FilePtr file(std::fopen(path.c_str(), "wb"));
+  bool ok = file && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+  if (file)
+    ok = std::fclose(file.release()) == 0 && ok;
+  if (!ok)
+    error = "cannot write '" + displayName + "': " + std::strerror(errno);
+  return ok;
+}

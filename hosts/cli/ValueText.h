@@ -1,0 +1,7 @@
+#pragma once
+// Numbers as the tool prints them.
+
+#include <string>
+
+// The shortest text that reads back as exactly v ("-0" for negative zero, "-inf" and "inf").
+std::string ShortestText(double v);

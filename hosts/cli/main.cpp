@@ -1,0 +1,50 @@
+// tidelark: runs the plug-in outside a host: its identity, offline rendering and presets.
+
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "hosts/cli/Commands.h"
+
+namespace
+{
+constexpr const char* kUsage =
+  "usage: tidelark COMMAND [OPTIONS]\n"
+  "\n"
+  "Commands:\n"
+  "  info                      the plug-in's identity, parameters and preset slots\n"
+  "  render [OPTIONS] IN OUT   run an audio file through the plug-in (see 'tidelark render --help')\n"
+  "  presets                   the 40 preset slots as the preset browser lists them\n"
+  "  preset save N NAME [...]  store the user preset of slot N (see 'tidelark preset --help')\n"
+  "  preset reset N            delete the user preset of slot N\n"
+  "\n"
+  "Run 'tidelark COMMAND --help' for a command's options.\n";
+} // namespace
+
+int main(int argc, char** argv)
+{
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (args.empty())
+  {
+    std::fputs(kUsage, stderr);
+    return kExitFailure;
+  }
+  const std::string_view command = args.front();
+  const Args rest(args.data() + 1, args.size() - 1);
+  if (command == "--help" || command == "-h" || command == "help")
+  {
+    std::fputs(kUsage, stdout);
+    return kExitOk;
+  }
+  if (command == "info")
+    return RunInfo(rest);
+  if (command == "render")
+    return RunRender(rest);
+  if (command == "presets")
+    return RunPresets(rest);
+  if (command == "preset")
+    return RunPreset(rest);
+  std::fprintf(stderr, "tidelark: unknown command '%.*s'\n\n%s", static_cast<int>(command.size()), command.data(),
+               kUsage);
+  return kExitFailure;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The plug-in: identity, parameters, factory presets, parameter coupling, A/B comparison,
+// block processing and metering on the framework's host wrapper.
+
+#include <array>
+
+#include "dsp/Engine.h"
+#include "framework/aax/IPlugAAX.h"
+#include "plugin/Comparison.h"
+#include "plugin/MeterPublisher.h"
+#include "plugin/Parameters.h"
+
+class Tidelark;
+
+// Steps of the constructor filled in by libraries that the core does not include.
+struct TidelarkHooks
+{
+  // Applies the user preset file of slot 0, if there is one.
+  void (*applyStartupUserPreset)(Tidelark& plug) = nullptr;
+  // Installs the editor factory and layout function.
+  void (*installEditor)(Tidelark& plug) = nullptr;
+};
+
+// The configuration record handed to the framework base.
+const IPlugConfig& TidelarkConfig();
+constexpr int kNumPresets = 40;
+
+class Tidelark final : public IPlugAAX
+{
+public:
+  // Any host thread, under the creation lock.
+  explicit Tidelark(const TidelarkHooks& hooks = {});
+  ~Tidelark() override;
+
+  // Host parameter thread, user-interface thread, or the thread of a restore: couples parameters.
+  void OnParamChange(int paramIdx, EParamSource source, int sampleOffset = -1) override;
+  // User-interface thread, every timer tick: publishes the meters, then the editor scale.
+  void OnIdle() override;
+  // Audio thread.
+  void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
+  // Setup thread, never during ProcessBlock.
+  void OnReset() override;
+
+  // User-interface thread: the two copy buttons of the A/B comparison.
+  void CopySlotAToB() { mComparison.Copy(*this, 0, 1); }
+  void CopySlotBToA() { mComparison.Copy(*this, 1, 0); }
+  const Comparison& GetComparison() const { return mComparison; }
+
+  // Direct set: stores a constrained value without telling the host or running OnParamChange.
+  void SetParamDirect(int paramIdx, double value) { GetParam(paramIdx)->Set(value); }
+  double Value(int paramIdx) const { return GetParam(paramIdx)->Value(); }
+
+  // The engine's published meter values (user-interface thread).
+  const dsp::Engine& GetEngine() const { return mEngine; }
+
+  // Constructor thread, start-up step only: non-zero once that step found a parameter away
+  // from its default, so slot 0's user preset was not applied.
+  int GetStartupApplyBlocked() const { return mStartupApplyBlocked; }
+  void SetStartupApplyBlocked(int value) { mStartupApplyBlocked = value; }
+
+private:
+  void OnGainChange(int ch, bool wetChanged, bool restoring);
+  void OnGainLinkChange(int ch, bool restoring);
+  void EditorScaleStep();
+
+  dsp::Engine mEngine;
+  // Last wet and dry gains (dB) seen by the gain-link rule, per channel; stored unconstrained.
+  std::array<double, 2> mPrevWetGain{};
+  std::array<double, 2> mPrevDryGain{};
+  Comparison mComparison;
+  MeterPublisher mMeterPublisher;
+  float mLastEditorScale = 1.0f;
+  int mStartupApplyBlocked = 0;
+};

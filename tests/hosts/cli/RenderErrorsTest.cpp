@@ -1,0 +1,113 @@
+// tidelark render: every kind of bad input is refused with a one-line message naming the
+// problem, exit status 2, and no output file (audio, state or meters) left behind.
+
+#include <gtest/gtest.h>
+
+#include "CliRunner.h"
+#include "StateBytes.h"
+#include "TestAudio.h"
+
+namespace
+{
+struct ErrorCase
+{
+  const char* what;
+  std::vector<std::string> args;      // after "render" and the common output options
+  std::vector<std::string> mentions;  // the message names these
+};
+
+// The files every case starts with.
+void PrepareInputs(const CliRunner& cli)
+{
+  WriteTestAudio(cli.Path("in.wav"), MakeTestSignal(2, 48000, 0.05));
+  WriteTestAudio(cli.Path("sc44.wav"), MakeTestSignal(2, 44100, 0.05));
+  WriteTestAudio(cli.Path("three.wav"), MakeTestSignal(3, 48000, 0.05));
+  WriteBytes(cli.Path("text.wav"), std::vector<uint8_t>(2000, 'x'));
+  WriteBytes(cli.Path("short.state"), std::vector<uint8_t>(100, 0));
+}
+} // namespace
+
+TEST(RenderErrors, AreReportedOnOneLineWithStatus2AndLeaveNoOutput)
+{
+  const ErrorCase cases[] = {
+    {"missing input", {"missing.wav", "out.wav"}, {"missing.wav", "no such file"}},
+    {"input folder", {".", "out.wav"}, {"'.'", "folder"}},
+    {"not audio", {"text.wav", "out.wav"}, {"text.wav", "not an audio file"}},
+    {"more than two channels", {"three.wav", "out.wav"}, {"three.wav", "3 channels"}},
+    {"side-chain rate", {"--sidechain", "sc44.wav", "in.wav", "out.wav"}, {"sc44.wav", "44100", "48000"}},
+    {"missing side-chain", {"--sidechain", "nokey.wav", "in.wav", "out.wav"}, {"nokey.wav"}},
+    {"unknown parameter", {"--set", "Loudness=3", "in.wav", "out.wav"}, {"unknown parameter", "Loudness"}},
+    {"index out of range", {"--set", "46=1", "in.wav", "out.wav"}, {"unknown parameter", "46"}},
+    {"not a number", {"--set", "L Attack=fast", "in.wav", "out.wav"}, {"fast", "L Attack", "not a number"}},
+    {"not a finite number", {"--set", "L Attack=nan", "in.wav", "out.wav"}, {"nan", "not a number"}},
+    {"no value", {"--set", "L Attack", "in.wav", "out.wav"}, {"NAME=VALUE", "L Attack"}},
+    {"state size", {"--state", "short.state", "in.wav", "out.wav"}, {"short.state", "100 bytes", "368", "--force"}},
+    {"missing state", {"--state", "none.state", "in.wav", "out.wav"}, {"none.state"}},
+    {"preset above range", {"--preset", "21", "in.wav", "out.wav"}, {"preset 21", "out of range", "0 to 20"}},
+    {"preset below range", {"--preset", "-1", "in.wav", "out.wav"}, {"preset -1", "out of range"}},
+    {"unknown preset", {"--preset", "Loudest", "in.wav", "out.wav"}, {"Loudest"}},
+    {"slot out of range", {"--slot", "40", "in.wav", "out.wav"}, {"slot 40", "out of range", "0 to 39"}},
+    {"slot not a number", {"--slot", "x", "in.wav", "out.wav"}, {"--slot", "'x'"}},
+    {"bad format", {"--format", "mp3", "in.wav", "out.wav"}, {"--format", "mp3"}},
+    {"format the type cannot hold", {"--format", "f32", "in.wav", "out.flac"}, {"out.flac", "FLAC", "f32"}},
+    {"unknown output type", {"in.wav", "out.xyz"}, {"out.xyz", "file type"}},
+    {"output folder missing", {"in.wav", "nodir/out.wav"}, {"nodir/out.wav"}},
+    {"unknown option", {"--frobnicate", "in.wav", "out.wav"}, {"--frobnicate"}},
+    {"missing option value", {"in.wav", "out.wav", "--block"}, {"--block", "needs a value"}},
+    {"bad block size", {"--block", "0", "in.wav", "out.wav"}, {"--block", "'0'"}},
+    {"bad tempo", {"--tempo", "fast", "in.wav", "out.wav"}, {"--tempo", "'fast'"}},
+    {"flag with a value", {"--demo=yes", "out.wav"}, {"--demo", "no value"}},
+    {"missing OUT", {"in.wav"}, {"missing OUT"}},
+    {"demo with IN", {"--demo", "in.wav", "out.wav"}, {"--demo"}},
+  };
+  // Every case also asks for a saved state and meters, which must not appear either.
+  const std::vector<std::string> common = {"render", "--save-state", "s.state", "--meters", "m.csv"};
+  for (const ErrorCase& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const CliRunner cli;
+    PrepareInputs(cli);
+    const std::vector<std::string> before = cli.Files();
+    std::vector<std::string> args = common;
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CliResult r = cli.Run(args);
+    EXPECT_EQ(r.exitStatus, 2) << r.err;
+    EXPECT_EQ(r.out, "");
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_EQ(r.err.rfind("tidelark render: ", 0), 0u) << r.err;
+    for (const std::string& mention : c.mentions)
+      EXPECT_NE(r.err.find(mention), std::string::npos) << "'" << mention << "' in: " << r.err;
+    EXPECT_EQ(cli.Files(), before);
+  }
+}
+
+TEST(RenderErrors, AnUnwritableExtraOutputLeavesTheMainOutputUnwrittenToo)
+{
+  struct Case
+  {
+    const char* what;
+    std::vector<std::string> args;
+    const char* mentions;
+  };
+  const Case cases[] = {
+    {"state", {"--save-state", "nodir/s.state"}, "nodir/s.state"},
+    {"meters", {"--meters", "nodir/m.csv"}, "nodir/m.csv"},
+    {"input copy", {"--save-input", "nodir/in.wav"}, "nodir/in.wav"},
+    {"input copy type", {"--save-input", "in-copy.txt"}, "in-copy.txt"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const CliRunner cli;
+    PrepareInputs(cli);
+    const std::vector<std::string> before = cli.Files();
+    std::vector<std::string> args = {"render"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"in.wav", "out.wav"});
+    const CliResult r = cli.Run(args);
+    EXPECT_EQ(r.exitStatus, 2);
+    EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+    EXPECT_EQ(cli.Files(), before);
+  }
+}

@@ -1,0 +1,90 @@
+#include <string>
+
+#include "tests/support/PlugFixture.h"
+
+using HostParameters = PlugFixture;
+
+TEST_F(HostParameters, MasterBypassThenOnePerParameterInIndexOrder)
+{
+  ASSERT_EQ(plug.NHostParameters(), kNumParams + 1);
+  AAXParameterInfo info{};
+  ASSERT_EQ(plug.GetHostParameterInfo(0, info), kAAXSuccess);
+  EXPECT_STREQ(info.id, "MasterBypassID");
+  EXPECT_STREQ(info.name, "Master Bypass");
+  EXPECT_EQ(info.defaultNormalized, 0);
+  EXPECT_EQ(info.discrete, 1);
+
+  for (int i = 0; i < kNumParams; ++i)
+  {
+    const IParam* p = plug.GetParam(i);
+    SCOPED_TRACE(p->GetName());
+    ASSERT_EQ(plug.GetHostParameterInfo(i + 1, info), kAAXSuccess);
+    EXPECT_EQ(std::string(info.id), std::to_string(i + 1));
+    EXPECT_STREQ(info.name, p->GetName());
+    EXPECT_EQ(info.automatable, 1);
+    EXPECT_DOUBLE_EQ(info.defaultNormalized, p->ToNormalized(p->GetDefault()));
+    const bool isEnum = p->Type() == IParam::kTypeEnum;
+    EXPECT_EQ(info.discrete, isEnum ? 1 : 0);
+    EXPECT_EQ(info.numSteps, isEnum ? p->NDisplayTexts() : 128);
+  }
+  EXPECT_EQ(plug.GetHostParameterInfo(kNumParams + 1, info), kAAXErrorInvalidParameterID);
+}
+
+TEST_F(HostParameters, UnknownIdentifiersAreRefused)
+{
+  const auto before = State();
+  const int32_t changes = plug.GetNumberOfChanges();
+  for (const char* id : {"0", "47", "01", "", "abc", "-1", "4 "})
+  {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(plug.UpdateParameterNormalizedValue(id, 1.0), kAAXErrorInvalidParameterID);
+    double n = 0;
+    EXPECT_EQ(plug.GetParameterNormalizedValue(id, n), kAAXErrorInvalidParameterID);
+  }
+  EXPECT_EQ(plug.UpdateParameterNormalizedValue(nullptr, 1.0), kAAXErrorInvalidParameterID);
+  EXPECT_EQ(State(), before);
+  EXPECT_EQ(plug.GetNumberOfChanges(), changes);
+}
+
+TEST_F(HostParameters, HostChangeStoresQueuesForEditorAndCouples)
+{
+  const int32_t changes = plug.GetNumberOfChanges();
+  ASSERT_EQ(plug.UpdateParameterNormalizedValue("4", 0.5), kAAXSuccess); // "L Threshold"
+  EXPECT_EQ(V(kLThreshold), 18);
+  EXPECT_EQ(V(kRThreshold), 18); // coupling ran
+  EXPECT_EQ(plug.GetNumberOfChanges(), changes + 1);
+
+  editor.Clear();
+  plug.OnTimerTick(); // the queued value reaches the editor on the next tick
+  ASSERT_FALSE(editor.paramValues.empty());
+  EXPECT_EQ(editor.paramValues.front().paramIdx, kLThreshold);
+  EXPECT_DOUBLE_EQ(editor.paramValues.front().normalized, 0.5);
+
+  std::string text;
+  ASSERT_EQ(plug.GetParameterValueString("4", text), kAAXSuccess);
+  EXPECT_EQ(text, "-18.0 dB");
+  ASSERT_EQ(plug.GetParameterValueString("40", text), kAAXSuccess);
+  EXPECT_EQ(text, "BUS");
+  ASSERT_EQ(plug.GetParameterValueString(kMasterBypassID, text), kAAXSuccess);
+  EXPECT_EQ(text, "on");
+
+  EXPECT_EQ(plug.UpdateParameterNormalizedValue("26", 0.3), kAAXSuccess); // "OverSampling": 1.2 snaps to 1
+  EXPECT_EQ(V(kOverSampling), 1);
+}
+
+TEST_F(HostParameters, EditorChangeTellsTheHost)
+{
+  plug.SetParameterValue(kLAttack, 0.25);
+  double n = 0;
+  ASSERT_EQ(plug.GetParameterNormalizedValue("6", n), kAAXSuccess);
+  EXPECT_DOUBLE_EQ(n, plug.GetParam(kLAttack)->GetNormalized());
+  EXPECT_EQ(V(kRAttack), V(kLAttack)); // coupling ran with the editor as source
+}
+
+TEST_F(HostParameters, MasterBypassIsTheHostsOwn)
+{
+  const auto before = State();
+  ASSERT_EQ(plug.UpdateParameterNormalizedValue(kMasterBypassID, 1.0), kAAXSuccess);
+  EXPECT_TRUE(plug.GetMasterBypass());
+  EXPECT_EQ(State(), before);
+}
