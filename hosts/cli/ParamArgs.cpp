@@ -1,21 +1,7 @@
 #include "hosts/cli/ParamArgs.h"
 
-#include <charconv>
-#include <cmath>
-
 #include "framework/plug/IPluginBase.h"
-
-namespace
-{
-std::optional<double> ParseNumber(std::string_view text)
-{
-  double value = 0.0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-    return std::nullopt;
-  return value;
-}
-} // namespace
+#include "hosts/cli/NumberText.h"
 
 int FindParam(const IPluginBase& plug, std::string_view nameOrIndex)
 {
@@ -24,12 +10,8 @@ int FindParam(const IPluginBase& plug, std::string_view nameOrIndex)
     if (nameOrIndex == plug.GetParam(i)->GetName())
       return i;
   }
-  int index = -1;
-  const auto [end, error] = std::from_chars(nameOrIndex.data(), nameOrIndex.data() + nameOrIndex.size(), index);
-  if (!nameOrIndex.empty() && error == std::errc() && end == nameOrIndex.data() + nameOrIndex.size() && index >= 0 &&
-      index < plug.NParams())
-    return index;
-  return -1;
+  const auto index = ParseWholeNumber<int>(nameOrIndex);
+  return (index && *index >= 0 && *index < plug.NParams()) ? *index : -1;
 }
 
 std::optional<ParamAssignment> ParseParamAssignment(const IPluginBase& plug, std::string_view text,
@@ -56,7 +38,7 @@ std::optional<ParamAssignment> ParseParamAssignment(const IPluginBase& plug, std
     if (valueText == param->GetDisplayTextAtIdx(t, &value))
       return ParamAssignment{idx, value};
   }
-  if (const auto value = ParseNumber(valueText))
+  if (const auto value = ParseWholeNumber<double>(valueText))
     return ParamAssignment{idx, *value};
   error = "value '" + std::string(valueText) + "' for '" + param->GetName() + "' is not a number";
   return std::nullopt;

@@ -1,6 +1,5 @@
 // tidelark presets, tidelark preset save|reset: the user preset store from the command line.
 
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "hosts/cli/Commands.h"
+#include "hosts/cli/NumberText.h"
 #include "hosts/cli/ParamArgs.h"
 #include "hosts/cli/StateFile.h"
 #include "plugin/Tidelark.h"
@@ -41,9 +41,8 @@ constexpr const char* kPresetUsage =
 // A slot number from 0 to kNumPresets - 1, in plain decimal.
 std::optional<int> ParseSlot(std::string_view text)
 {
-  int slot = -1;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), slot);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || slot < 0 || slot >= kNumPresets)
+  const auto slot = ParseWholeNumber<int>(text);
+  if (!slot || *slot < 0 || *slot >= kNumPresets)
     return std::nullopt;
   return slot;
 }

@@ -1,7 +1,8 @@
 #include "hosts/cli/RenderOptions.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "hosts/cli/NumberText.h"
 
 const char* const kRenderHelp =
   "usage: tidelark render [OPTIONS] IN OUT\n"
@@ -54,24 +55,6 @@ const char* const kRenderHelp =
 
 namespace
 {
-std::optional<int> ParseInt(std::string_view text)
-{
-  int value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-    return std::nullopt;
-  return value;
-}
-
-std::optional<double> ParseDouble(std::string_view text)
-{
-  double value = 0.0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-    return std::nullopt;
-  return value;
-}
-
 std::string Quoted(std::string_view text)
 {
   std::string quoted = "'";
@@ -184,7 +167,7 @@ std::optional<RenderOptions> ParseRenderOptions(Args args, std::string& error)
     {
       if (!takeValue(value))
         return std::nullopt;
-      options.slot = ParseInt(value);
+      options.slot = ParseWholeNumber<int>(value);
       if (!options.slot)
       {
         error = "--slot needs a slot number, not " + Quoted(value);
@@ -201,7 +184,7 @@ std::optional<RenderOptions> ParseRenderOptions(Args args, std::string& error)
     {
       if (!takeValue(value))
         return std::nullopt;
-      const auto blockSize = ParseInt(value);
+      const auto blockSize = ParseWholeNumber<int>(value);
       if (!blockSize || *blockSize < 1 || *blockSize > kMaxBlockSize)
       {
         error = "--block needs a whole number of frames from 1 to " + std::to_string(kMaxBlockSize) + ", not " +
@@ -214,7 +197,7 @@ std::optional<RenderOptions> ParseRenderOptions(Args args, std::string& error)
     {
       if (!takeValue(value))
         return std::nullopt;
-      const auto tempo = ParseDouble(value);
+      const auto tempo = ParseWholeNumber<double>(value);
       if (!tempo || *tempo <= 0.0)
       {
         error = "--tempo needs a positive number of beats per minute, not " + Quoted(value);

@@ -1,9 +1,9 @@
 #include "hosts/cli/RenderSettings.h"
 
-#include <charconv>
 #include <cstdio>
 
 #include "hosts/cli/HostedInstance.h"
+#include "hosts/cli/NumberText.h"
 #include "hosts/cli/ParamArgs.h"
 #include "hosts/cli/StateFile.h"
 #include "hosts/cli/ValueText.h"
@@ -25,16 +25,14 @@ int NumFactoryPresets(const Tidelark& plug)
 std::optional<int> FindFactoryPreset(const Tidelark& plug, const std::string& text, std::string& error)
 {
   const int nFactory = NumFactoryPresets(plug);
-  int idx = -1;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), idx);
-  if (!text.empty() && ec == std::errc() && end == text.data() + text.size())
+  if (const auto idx = ParseWholeNumber<int>(text))
   {
-    if (idx < 0 || idx >= nFactory)
+    if (*idx < 0 || *idx >= nFactory)
     {
       error = "preset " + text + " is out of range: the factory presets are 0 to " + std::to_string(nFactory - 1);
       return std::nullopt;
     }
-    return idx;
+    return *idx;
   }
   for (int i = 0; i < nFactory; ++i)
   {
