@@ -7,9 +7,10 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/EngineConfigs.h"
 #include "dsp/Engine.h"
 #include "dsp/Random.h"
-#include "tests/dsp/EngineHarness.h"
+#include "plugin/BlockSnapshot.h"
 
 namespace {
 
@@ -21,10 +22,10 @@ constexpr int kSubStepsByIndex[5] = {2, 4, 8, 12, 16};
 void BM_Engine(benchmark::State& state, bool allStages)
 {
   const int os = static_cast<int>(state.range(0));
-  dsptest::Values v = allStages ? dsptest::AllStagesValues(os) : dsptest::DefaultValues();
+  engineconfigs::Values v = allStages ? engineconfigs::AllStagesValues(os) : engineconfigs::DefaultValues();
   v[kOverSampling] = os;
   const dsp::BlockParams params = MakeBlockParams(v.data());
-  const dsptest::Signal in = dsptest::MakeSignal(kBlock * kSignalBlocks, kRate, 0.8);
+  const engineconfigs::Signal in = engineconfigs::MakeSignal(kBlock * kSignalBlocks, kRate, 0.8);
   std::vector<double> out0(kBlock), out1(kBlock);
   double* outs[2] = {out0.data(), out1.data()};
   dsp::Engine engine;

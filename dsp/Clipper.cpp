@@ -1,7 +1,10 @@
 #include "dsp/Clipper.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
+#include "dsp/Lanes.h"
 #include "dsp/SubSteps.h"
 
 namespace dsp {
@@ -54,41 +57,94 @@ inline double AntialiasedHardClip(ClipperState& st, double x)
   return result;
 }
 
+// The hard clipper's result depends only on its state and x; the state's bits.
+inline bool SameState(const ClipperState& a, const ClipperState& b)
+{
+  return std::bit_cast<std::uint64_t>(a.x1) == std::bit_cast<std::uint64_t>(b.x1) &&
+         std::bit_cast<std::uint64_t>(a.x2) == std::bit_cast<std::uint64_t>(b.x2) &&
+         std::bit_cast<std::uint64_t>(a.f2Prev) == std::bit_cast<std::uint64_t>(b.f2Prev) &&
+         std::bit_cast<std::uint64_t>(a.d1Prev) == std::bit_cast<std::uint64_t>(b.d1Prev);
+}
+
+// n calls of the hard clipper with the same x; once a call leaves the state as it was, every
+// further call repeats its result, so the rest are copied instead of computed.
+inline void HardClipSubSteps(ClipperState& st, double x, int n, double* out)
+{
+  for (int k = 0; k < n; ++k)
+  {
+    const ClipperState before = st;
+    out[k] = AntialiasedHardClip(st, x);
+    if (SameState(before, st))
+    {
+      for (int r = k + 1; r < n; ++r)
+        out[r] = out[k];
+      return;
+    }
+  }
+}
+
 } // namespace
 
-double RunClipper(ClipperState& st, const BlockConstants& bc, RandomState& rng, double pre)
+// RunClippers with the sub-step count known at compile time.
+template <int N>
+void RunClippersN(ClipperState (&st)[2], const BlockConstants& bc, RandomState& rng, double (&pre)[2])
 {
-  const int n = bc.subSteps;
+  constexpr int n = N;
   const double f = bc.f;
   const double D = bc.arcDepth;
-  const double step = (pre - st.prevPre) * f;
-  const double mid = Flush(pre * 0.5 + st.prevPre * 0.5);
+  const Pair x(pre[0], pre[1]);
+  const Pair prev(st[0].prevPre, st[1].prevPre);
+  const Pair step = (x - prev) * f;
+  const Pair mid = Flush(x * 0.5 + prev * 0.5);
   const double a = bc.clipDrive;
   const double H = bc.clipBlend;
   const double trim = bc.clipTrim;
-  // Soft path first (it depends only on the draws), then the hard path with its state.
-  double softPath[kMaxSubSteps];
+  double jitter[2][kMaxSubSteps];
+  for (int c = 0; c < 2; ++c)
+    for (int k = 0; k < n; ++k)
+      jitter[c][k] = rng.NextBit() ? kJitterUp : kJitterDown;
+  // Soft path first (it depends only on the draws): sine arguments, the sines, then the shaping.
+  PairBuffer sine;
   for (int k = 0; k < n; ++k)
   {
     const double kD = static_cast<double>(k);
-    const double ls = rng.NextBit() ? kJitterUp : kJitterDown;
-    const double t = kD * f * ls;
-    const double arc = ArcWeight(t);
-    const double u = a * ls;
-    const double sv = std::sin(ArcValue(arc, step, D, kD, mid) * ls * u) * u;
-    softPath[k] = 1.5 * sv - 0.5 * (sv * sv * sv);
+    const Pair ls(jitter[0][k], jitter[1][k]);
+    const Pair t = kD * f * ls;
+    const Pair arc = Sqrt((2.0 - t) * t);
+    const Pair u = a * ls;
+    sine.Set(k, (arc * step * D + step * kD + mid) * ls * u);
   }
-  double sum = 0.0;
+  sine.Sin(n);
+  // Hard path per channel with its state.
+  double hardClip[2][kMaxSubSteps];
+  HardClipSubSteps(st[0], pre[0], n, hardClip[0]);
+  HardClipSubSteps(st[1], pre[1], n, hardClip[1]);
+  Pair sum = 0.0;
   for (int k = 0; k < n; ++k)
   {
-    const double soft = softPath[k];
-    double hard = AntialiasedHardClip(st, pre) + step;
+    const Pair ls(jitter[0][k], jitter[1][k]);
+    const Pair u = a * ls;
+    const Pair sv = sine[k] * u;
+    const Pair soft = 1.5 * sv - 0.5 * (sv * sv * sv);
+    Pair hard = Pair(hardClip[0][k], hardClip[1][k]) + step;
     hard = hard + 0.003 * step;
-    const double v = Clamp((1.0 - H) * hard + H * soft, -1.0, 1.0) * trim;
+    const Pair v = Clamp((1.0 - H) * hard + H * soft, -1.0, 1.0) * trim;
     sum += Clamp(v, -1.0, 1.0);
   }
-  st.prevPre = pre;
-  return Clamp(f * sum * kTrimLarge, -1.0, 1.0) * kTrimSmall;
+  x.Store(st[0].prevPre, st[1].prevPre);
+  (Clamp(f * sum * kTrimLarge, -1.0, 1.0) * kTrimSmall).Store(pre[0], pre[1]);
+}
+
+void RunClippers(ClipperState (&st)[2], const BlockConstants& bc, RandomState& rng, double (&pre)[2])
+{
+  switch (bc.subSteps)
+  {
+    case 2: return RunClippersN<2>(st, bc, rng, pre);
+    case 4: return RunClippersN<4>(st, bc, rng, pre);
+    case 8: return RunClippersN<8>(st, bc, rng, pre);
+    case 12: return RunClippersN<12>(st, bc, rng, pre);
+    default: return RunClippersN<16>(st, bc, rng, pre);
+  }
 }
 
 } // namespace dsp

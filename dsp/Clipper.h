@@ -18,7 +18,8 @@ struct ClipperState
   void ClearAntiAliasing() { x1 = x2 = f2Prev = d1Prev = 0.0; }
 };
 
-// Clipper for one channel sample when "Clip" is above 1 %; returns the clipped sample.
-double RunClipper(ClipperState& st, const BlockConstants& bc, RandomState& rng, double pre);
+// Clipper for both channels' samples when "Clip" is above 1 % (channel 0's draws first, then
+// channel 1's); pre holds the clipped samples on return.
+void RunClippers(ClipperState (&st)[2], const BlockConstants& bc, RandomState& rng, double (&pre)[2]);
 
 } // namespace dsp

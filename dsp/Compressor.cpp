@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "dsp/Lanes.h"
 #include "dsp/SubSteps.h"
 
 namespace dsp {
@@ -33,26 +34,42 @@ inline double DeadZone(double y, double threshold)
   return a;
 }
 
-} // namespace
-
-double RunDetector(CompressorState& st, FilterStates& z, const FilterBank& bank, const BlockConstants& bc,
-                   const StripConstants& sc, RandomState& rng, double detectorInput)
+// DeadZone per lane: the branches become selections between the same values.
+inline Pair DeadZone(Pair y, Pair threshold)
 {
-  const int n = bc.subSteps;
-  const double f = bc.f;
-  const double e = bc.jitterDepth;
-  double d = detectorInput;
-  if (sc.filterBeforeDetector)
-    d = z.Run(bank.slot[sc.sidechainSlot], sc.sidechainSlot, d);
+  const Pair above = y - threshold;
+  const Pair below = y + threshold;
+  const Pair positive = Select(Less(above, 0.0), kTiny, above);
+  const Pair negative = Select(Greater(below, 0.0), kTiny, below);
+  return Select(Greater(y, 0.0), positive, Select(Less(y, 0.0), negative, kTiny));
+}
 
-  // Activity boost from how much the input moves against its slow average.
+// Activity boost of one strip's detector input (after the optional side-chain filter).
+inline double BoostedInput(CompressorState& st, const BlockConstants& bc, double d)
+{
   d = Flush(bc.levelCalibration * d);
   const double movement = std::fabs(d - st.lastSample);
   st.lastSample = d;
   st.activity = OnePole(bc.g, bc.gComplement, movement, st.activity);
   st.slowActivity = OnePole(bc.slowCoef, bc.slowCoefComplement, st.activity, st.slowActivity);
   st.boost = OnePole(bc.slowCoefThird, bc.slowCoefThirdComplement, kActivityRatio, st.boost);
-  d = d + st.boost * d * kBoostAmount;
+  return d + st.boost * d * kBoostAmount;
+}
+
+} // namespace
+
+double RunDetector(CompressorState& st, FilterStates& z, const FilterBank& bank, const BlockConstants& bc,
+                   const StripConstants& sc, const SubStepJitter& crossfadeJitter,
+                   const SubStepJitter& envelopeJitter, double detectorInput)
+{
+  const int n = bc.subSteps;
+  const double f = bc.f;
+  double d = detectorInput;
+  if (sc.filterBeforeDetector)
+    d = z.Run(bank.slot[sc.sidechainSlot], sc.sidechainSlot, d);
+
+  // Activity boost from how much the input moves against its slow average.
+  d = BoostedInput(st, bc, d);
 
   // Detector loop: crossfade inside two sines, 18 kHz low-passes, dead zone.
   const BiquadCoefs& c9 = bank.slot[kSlotDetectorLowPass0];
@@ -71,7 +88,7 @@ double RunDetector(CompressorState& st, FilterStates& z, const FilterBank& bank,
   for (int k = 0; k < n; ++k)
   {
     const double kD = static_cast<double>(k);
-    const double j = rng.JitterSmooth(e);
+    const double j = crossfadeJitter.j[k];
     const double q = SmoothClamped(kD * f * j);
     const double r = SmoothClamped((1.0 - kD * f) * j);
     prevSine[k] = std::sin(q * p);
@@ -113,7 +130,7 @@ double RunDetector(CompressorState& st, FilterStates& z, const FilterBank& bank,
   for (int k = 0; k < n; ++k)
   {
     const double kD = static_cast<double>(k);
-    const double j = rng.JitterSmooth(e);
+    const double j = envelopeJitter.j[k];
     const double t = f * kD * j;
     const double arc = ArcWeight(t);
     double v = std::fabs(ArcValue(arc, step, D, kD, mid));
@@ -149,12 +166,159 @@ double RunDetector(CompressorState& st, FilterStates& z, const FilterBank& bank,
   return f * sum;
 }
 
+// RunDetectorPair with the sub-step count known at compile time.
+template <int N>
+void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
+                     const StripConstants (&sc)[2], const SubStepJitter (&crossfadeJitter)[2],
+                     const SubStepJitter (&envelopeJitter)[2], const double (&detectorInput)[2], double (&envelope)[2])
+{
+  constexpr int n = N;
+  const double f = bc.f;
+  const bool before = sc[0].filterBeforeDetector;
+  double in[2];
+  for (int s = 0; s < 2; ++s)
+  {
+    double d = detectorInput[s];
+    if (before)
+      d = z[s].Run(bank.slot[sc[s].sidechainSlot], sc[s].sidechainSlot, d);
+    in[s] = BoostedInput(st[s], bc, d);
+  }
+  const Pair d(in[0], in[1]);
+
+  // Detector loop: crossfade inside two sines, 18 kHz low-passes, dead zone.
+  const PairCoefs c9(bank.slot[kSlotDetectorLowPass0]);
+  const PairCoefs c10(bank.slot[kSlotDetectorLowPass1]);
+  const PairCoefs c11(bank.slot[kSlotDetectorLowPass2]);
+  const PairCoefs c12(bank.slot[kSlotDetectorLowPass3]);
+  const PairCoefs c13(bank.slot[kSlotDetectorLowPass4]);
+  Pair z9a(z[0].z1[9], z[1].z1[9]), z9b(z[0].z2[9], z[1].z2[9]);
+  Pair z10a(z[0].z1[10], z[1].z1[10]), z10b(z[0].z2[10], z[1].z2[10]);
+  Pair z11a(z[0].z1[11], z[1].z1[11]), z11b(z[0].z2[11], z[1].z2[11]);
+  Pair z12a(z[0].z1[12], z[1].z1[12]), z12b(z[0].z2[12], z[1].z2[12]);
+  Pair z13a(z[0].z1[13], z[1].z1[13]), z13b(z[0].z2[13], z[1].z2[13]);
+  Pair h3(st[0].h3, st[1].h3), h4(st[0].h4, st[1].h4);
+  const Pair p(st[0].prevInput, st[1].prevInput);
+  const Pair thrD(sc[0].detectorThreshold, sc[1].detectorThreshold);
+  // The sines depend only on the draws, so they are taken first (arguments, then the calls in a
+  // loop of their own, so no vector state is held across a call); the filter chain follows.
+  PairBuffer prevSine;
+  PairBuffer curSine;
+  for (int k = 0; k < n; ++k)
+  {
+    const double kD = static_cast<double>(k);
+    const Pair j(crossfadeJitter[0].j[k], crossfadeJitter[1].j[k]);
+    const Pair q = SmoothClamped(kD * f * j);
+    const Pair r = SmoothClamped((1.0 - kD * f) * j);
+    prevSine.Set(k, q * p);
+    curSine.Set(k, r * d);
+  }
+  prevSine.Sin(n);
+  curSine.Sin(n);
+  Pair sum = 0.0;
+  for (int k = 0; k < n; ++k)
+  {
+    const Pair prevPath = Biquad(c9, prevSine[k], z9a, z9b);
+    const Pair curPath = Biquad(c10, curSine[k], z10a, z10b);
+    Pair y = Biquad(c11, prevPath + curPath, z11a, z11b);
+    y = HalfSampleAverage(y, h3);
+    Pair a = DeadZone(y, thrD);
+    a = HalfSampleAverage(a, h4);
+    sum += Biquad(c13, Biquad(c12, a, z12a, z12b), z13a, z13b);
+  }
+  z9a.Store(z[0].z1[9], z[1].z1[9]); z9b.Store(z[0].z2[9], z[1].z2[9]);
+  z10a.Store(z[0].z1[10], z[1].z1[10]); z10b.Store(z[0].z2[10], z[1].z2[10]);
+  z11a.Store(z[0].z1[11], z[1].z1[11]); z11b.Store(z[0].z2[11], z[1].z2[11]);
+  z12a.Store(z[0].z1[12], z[1].z1[12]); z12b.Store(z[0].z2[12], z[1].z2[12]);
+  z13a.Store(z[0].z1[13], z[1].z1[13]); z13b.Store(z[0].z2[13], z[1].z2[13]);
+  h3.Store(st[0].h3, st[1].h3);
+  h4.Store(st[0].h4, st[1].h4);
+  d.Store(st[0].prevInput, st[1].prevInput);
+  double levels[2];
+  (f * sum).Store(levels[0], levels[1]);
+  if (!before)
+    for (int s = 0; s < 2; ++s)
+      levels[s] = z[s].Run(bank.slot[sc[s].sidechainSlot], sc[s].sidechainSlot, levels[s]);
+  const Pair level(levels[0], levels[1]);
+
+  // Envelope loop: arc from the previous level, excess in dB, attack/release blended by smoothstep.
+  const Pair pl(st[0].prevLevel, st[1].prevLevel);
+  const Pair step = (level - pl) * f;
+  const Pair mid = level * 0.5 + pl * 0.5;
+  const double D = bc.arcDepth;
+  const Pair atk(sc[0].attack, sc[1].attack);
+  const Pair fixedRelease(sc[0].release, sc[1].release);
+  const Pair slowRelease(sc[0].syncActive ? sc[0].syncRelease : bc.slowAutoRelease,
+                         sc[1].syncActive ? sc[1].syncRelease : bc.slowAutoRelease);
+  const double fastRelease = bc.fastAutoRelease;
+  const Pair autoRelease(sc[0].autoRelease ? -1.0 : 0.0, sc[1].autoRelease ? -1.0 : 0.0);  // sign bit as mask
+  const Pair autoMask = Less(autoRelease, 0.0);
+  // The excess and the blend weights do not depend on the envelope state: staged first.
+  Pair excessDb[kMaxSubSteps];
+  Pair blend[kMaxSubSteps];
+  Pair release[kMaxSubSteps];
+  Pair h5(st[0].h5, st[1].h5);
+  Pair level5[kMaxSubSteps];
+  PairBuffer logs;
+  for (int k = 0; k < n; ++k)
+  {
+    const double kD = static_cast<double>(k);
+    const Pair j(envelopeJitter[0].j[k], envelopeJitter[1].j[k]);
+    const Pair t = f * kD * j;
+    const Pair arc = Sqrt((2.0 - t) * t);
+    const Pair v = Abs(arc * step * D + step * kD + mid);
+    level5[k] = HalfSampleAverage(v, h5);
+    logs.Set(k, Abs(level5[k] + 1.0));
+  }
+  logs.Log(n);
+  for (int k = 0; k < n; ++k)
+  {
+    const Pair j(envelopeJitter[0].j[k], envelopeJitter[1].j[k]);
+    const Pair v = level5[k];
+    const Pair gdb = logs[k] * kLnToDb;
+    Pair w = Clamp(gdb / 3.0, 0.0, 1.0);
+    w = Clamp((1.5 * w - 0.5 * (w * w * w)) * gdb, 0.0, 1.0);
+    const Pair sw = Smooth(w);
+    excessDb[k] = gdb;
+    blend[k] = SmoothClamped(v * j);
+    release[k] = Select(autoMask, (1.0 - sw) * slowRelease + sw * fastRelease, fixedRelease);
+  }
+  Pair envState(st[0].envState, st[1].envState);
+  Pair h6(st[0].h6, st[1].h6);
+  sum = kTiny;
+  for (int k = 0; k < n; ++k)
+  {
+    const Pair zc = blend[k];
+    Pair o = zc * ((excessDb[k] + 1.0) * atk + envState * (1.0 - atk)) + (1.0 - zc) * (1.0 - release[k]) * envState;
+    o = HalfSampleAverage(o, h6);
+    envState = o;
+    sum += o;
+  }
+  envState.Store(st[0].envState, st[1].envState);
+  h5.Store(st[0].h5, st[1].h5);
+  h6.Store(st[0].h6, st[1].h6);
+  level.Store(st[0].prevLevel, st[1].prevLevel);
+  (f * sum).Store(envelope[0], envelope[1]);
+}
+
+void RunDetectorPair(CompressorState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
+                     const StripConstants (&sc)[2], const SubStepJitter (&crossfadeJitter)[2],
+                     const SubStepJitter (&envelopeJitter)[2], const double (&detectorInput)[2], double (&envelope)[2])
+{
+  switch (bc.subSteps)
+  {
+    case 2: return RunDetectorPairN<2>(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope);
+    case 4: return RunDetectorPairN<4>(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope);
+    case 8: return RunDetectorPairN<8>(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope);
+    case 12: return RunDetectorPairN<12>(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope);
+    default: return RunDetectorPairN<16>(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope);
+  }
+}
+
 double RunGainComputer(CompressorState& st, const BlockConstants& bc, const StripConstants& sc,
-                       RandomState& rng, double envelope)
+                       const SubStepJitter& jitter, double envelope)
 {
   const int n = bc.subSteps;
   const double f = bc.f;
-  const double e = bc.jitterDepth;
   const double D = bc.arcDepth;
   const double pe = st.prevEnvelope;
   const double step = (envelope - pe) * f;
@@ -163,7 +327,7 @@ double RunGainComputer(CompressorState& st, const BlockConstants& bc, const Stri
   for (int k = 0; k < n; ++k)
   {
     const double kD = static_cast<double>(k);
-    const double j = rng.JitterSmooth(e);
+    const double j = jitter.j[k];
     const double t = f * kD * j;
     const double arc = ArcWeight(t);
     const double value = ArcValue(arc, step, D, kD, mid);
@@ -176,6 +340,50 @@ double RunGainComputer(CompressorState& st, const BlockConstants& bc, const Stri
   const double o = Clamp(gi + sc.gainThreshold, 0.0, 1.0);
   const double so = Smooth(o);
   return (1.0 - so) * gi + so;
+}
+
+// RunGainComputerPair with the sub-step count known at compile time.
+template <int N>
+void RunGainComputerPairN(CompressorState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2],
+                         const SubStepJitter (&jitter)[2], const double (&envelope)[2], double (&gain)[2])
+{
+  constexpr int n = N;
+  const double f = bc.f;
+  const double D = bc.arcDepth;
+  const Pair env(envelope[0], envelope[1]);
+  const Pair pe(st[0].prevEnvelope, st[1].prevEnvelope);
+  const Pair step = (env - pe) * f;
+  const Pair mid = Flush(pe * 0.5 + env * 0.5);
+  Pair sum = kTiny;
+  for (int k = 0; k < n; ++k)
+  {
+    const double kD = static_cast<double>(k);
+    const Pair j(jitter[0].j[k], jitter[1].j[k]);
+    const Pair t = f * kD * j;
+    const Pair arc = Sqrt((2.0 - t) * t);
+    const Pair value = arc * step * D + step * kD + mid;
+    // A restarted envelope can overshoot below -1; the interpolated value is floored at 0.
+    sum += 1.0 / (Select(Less(value, 0.0), 0.0, value) + 1.0);
+  }
+  env.Store(st[0].prevEnvelope, st[1].prevEnvelope);
+  const Pair gi = f * sum;
+  // Threshold limit: a high threshold pulls small reductions toward unity gain.
+  const Pair o = Clamp(gi + Pair(sc[0].gainThreshold, sc[1].gainThreshold), 0.0, 1.0);
+  const Pair so = Smooth(o);
+  ((1.0 - so) * gi + so).Store(gain[0], gain[1]);
+}
+
+void RunGainComputerPair(CompressorState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2],
+                         const SubStepJitter (&jitter)[2], const double (&envelope)[2], double (&gain)[2])
+{
+  switch (bc.subSteps)
+  {
+    case 2: return RunGainComputerPairN<2>(st, bc, sc, jitter, envelope, gain);
+    case 4: return RunGainComputerPairN<4>(st, bc, sc, jitter, envelope, gain);
+    case 8: return RunGainComputerPairN<8>(st, bc, sc, jitter, envelope, gain);
+    case 12: return RunGainComputerPairN<12>(st, bc, sc, jitter, envelope, gain);
+    default: return RunGainComputerPairN<16>(st, bc, sc, jitter, envelope, gain);
+  }
 }
 
 } // namespace dsp

@@ -33,12 +33,24 @@ struct CompressorState
   }
 };
 
-// Detector from the side-chain filter on: returns the strip's new envelope.
+// Detector from the side-chain filter on, with the jitter factors of its crossfade and envelope
+// loops (drawn in that order): returns the strip's new envelope.
 double RunDetector(CompressorState& st, FilterStates& z, const FilterBank& bank, const BlockConstants& bc,
-                   const StripConstants& sc, RandomState& rng, double detectorInput);
+                   const StripConstants& sc, const SubStepJitter& crossfadeJitter,
+                   const SubStepJitter& envelopeJitter, double detectorInput);
+
+// Both strips' detectors in lockstep (lane s = strip s), the arithmetic of two RunDetector calls; the
+// jitter factors are drawn beforehand in RunDetector's order; both sc[s].filterBeforeDetector are equal.
+void RunDetectorPair(CompressorState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
+                     const StripConstants (&sc)[2], const SubStepJitter (&crossfadeJitter)[2],
+                     const SubStepJitter (&envelopeJitter)[2], const double (&detectorInput)[2], double (&envelope)[2]);
 
 // Gain computer: arc-interpolated 1 / (1 + envelope), limited by the threshold.
 double RunGainComputer(CompressorState& st, const BlockConstants& bc, const StripConstants& sc,
-                       RandomState& rng, double envelope);
+                       const SubStepJitter& jitter, double envelope);
+
+// Both strips' gain computers in lockstep with jitter factors drawn beforehand, as two RunGainComputer calls.
+void RunGainComputerPair(CompressorState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2],
+                         const SubStepJitter (&jitter)[2], const double (&envelope)[2], double (&gain)[2]);
 
 } // namespace dsp

@@ -237,13 +237,19 @@ void Engine::ProcessSample(const double* const* inputs, double* const* outputs, 
   mWork[1] = mStripIn[1];
 
   // Key signals always come from the raw inputs, also in mid/side mode.
-  const double key0 = FiniteOrZero(inputs[mKeyInput[0]][i]) + kTiny;
-  const double key1 = FiniteOrZero(inputs[mKeyInput[1]][i]) + kTiny;
+  const double key[2] = {FiniteOrZero(inputs[mKeyInput[0]][i]) + kTiny,
+                         FiniteOrZero(inputs[mKeyInput[1]][i]) + kTiny};
 
-  DetectorPass(0, key0);
-  DetectorPass(1, key1);
-  GainPass(0);
-  GainPass(1);
+  // Both strips running is the usual case: their sub-step stages then run as one two-lane pass.
+  if (mGainActive[0] && mGainActive[1])
+  {
+    StripsInLockstep(key);
+  }
+  else
+  {
+    DetectorPasses(key);
+    GainPasses();
+  }
 
   if (mMidSide)
   {
@@ -253,13 +259,12 @@ void Engine::ProcessSample(const double* const* inputs, double* const* outputs, 
     mWork[1] = w0 - 0.5 * w1;
   }
 
-  OutputPass(0);
-  OutputPass(1);
+  OutputPasses();
   outputs[0][i] = mWork[0];
   outputs[1][i] = mWork[1];
 }
 
-void Engine::DetectorPass(int s, double key)
+double Engine::DetectorInput(int s, double key)
 {
   const StripConstants& sc = mStrip[s];
   const double inputGain = mBlock.inputGain;
@@ -267,10 +272,89 @@ void Engine::DetectorPass(int s, double key)
   const double b = sc.keyBlend;
   mKeyMix[s] = key * inputGain * b + (1.0 - b) * mInScaled[s];
   // Feed-forward hears the key mix; feedback hears the previous key mix times its gain.
-  const double d = sc.feedForward ? mKeyMix[s] : mFeedbackSource[s];
-  if (!mDetectorActive[s])
+  return sc.feedForward ? mKeyMix[s] : mFeedbackSource[s];
+}
+
+void Engine::DetectorPasses(const double (&key)[2])
+{
+  const double d[2] = {DetectorInput(0, key[0]), DetectorInput(1, key[1])};
+  const int n = mBlock.subSteps;
+  const double e = mBlock.jitterDepth;
+  for (int s = 0; s < 2; ++s)
+  {
+    if (!mDetectorActive[s])
+      continue;
+    mCrossfadeJitter[s].DrawSmooth(mRandomState, e, n);
+    mEnvelopeJitter[s].DrawSmooth(mRandomState, e, n);
+  }
+  RunDetectors(d);
+}
+
+void Engine::RunDetectors(const double (&d)[2])
+{
+  // Both strips in lockstep when both detectors run with the side-chain filter at the same place.
+  if (mDetectorActive[0] && mDetectorActive[1] &&
+      mStrip[0].filterBeforeDetector == mStrip[1].filterBeforeDetector)
+  {
+    RunDetectorPair(mCompressor, mFilterStates, mFilters, mBlock, mStrip, mCrossfadeJitter, mEnvelopeJitter, d,
+                    mEnvelope);
     return;
-  mEnvelope[s] = RunDetector(mCompressor[s], mFilterStates[s], mFilters, mBlock, sc, mRandomState, d);
+  }
+  for (int s = 0; s < 2; ++s)
+  {
+    if (mDetectorActive[s])
+      mEnvelope[s] = RunDetector(mCompressor[s], mFilterStates[s], mFilters, mBlock, mStrip[s], mCrossfadeJitter[s],
+                                 mEnvelopeJitter[s], d[s]);
+  }
+}
+
+void Engine::DrawGainJitter(int s)
+{
+  const int n = mBlock.subSteps;
+  const double e = mBlock.jitterDepth;
+  mGainJitter[s].DrawSmooth(mRandomState, e, n);
+  mWetJitter[s].DrawLinear(mRandomState, e, n);
+  mDryJitter[s].DrawSmooth(mRandomState, e, n);
+}
+
+void Engine::GainPasses()
+{
+  for (int s = 0; s < 2; ++s)
+  {
+    if (mGainActive[s])
+      DrawGainJitter(s);
+  }
+  GainPass(0);
+  GainPass(1);
+}
+
+void Engine::StripsInLockstep(const double (&key)[2])
+{
+  // The draws keep the order of the per-strip passes: both detectors', then gain, wet, dry per strip.
+  DetectorPasses(key);
+  DrawGainJitter(0);
+  DrawGainJitter(1);
+  if (mLinked)
+  {
+    const double shared = 0.5 * mEnvelope[0] + 0.5 * mEnvelope[1];
+    mEnvelope[0] = shared;
+    mEnvelope[1] = shared;
+  }
+  double gain[2];
+  RunGainComputerPair(mCompressor, mBlock, mStrip, mGainJitter, mEnvelope, gain);
+  for (int s = 0; s < 2; ++s)
+  {
+    mWork[s] = gain[s] * mInScaled[s];
+    mFeedbackSource[s] = mKeyMix[s] * gain[s];
+    mRemoved[s] = mInScaled[s] - mWork[s];
+  }
+  MeterUpdate(0);
+  MeterUpdate(1);
+  RunWetStagePair(mWet, mBlock, mStrip, mWetJitter, mWork, mRemoved);
+  RunDryStagePair(mDry, mFilterStates, mFilters, mBlock, mStrip, mDryJitter, mKeyMix, mDryFeedback);
+  for (int s = 0; s < 2; ++s)
+    mWork[s] = RunToneStage(mTone[s], mFilterStates[s], mFilters, mBlock, mStrip[s], mInScaled[s], mWork[s],
+                            mKeyMix[s], mEnvelope[s]);
 }
 
 void Engine::GainPass(int s)
@@ -287,13 +371,13 @@ void Engine::GainPass(int s)
     mEnvelope[0] = shared;
     mEnvelope[1] = shared;
   }
-  const double gain = RunGainComputer(mCompressor[s], mBlock, sc, mRandomState, mEnvelope[s]);
+  const double gain = RunGainComputer(mCompressor[s], mBlock, sc, mGainJitter[s], mEnvelope[s]);
   mWork[s] = gain * mInScaled[s];
   mFeedbackSource[s] = mKeyMix[s] * gain;
   mRemoved[s] = mInScaled[s] - mWork[s];
   MeterUpdate(s);
-  mWork[s] = RunWetStage(mWet[s], mBlock, sc, mRandomState, mWork[s], mRemoved[s]);
-  mKeyMix[s] = RunDryStage(mDry[s], mFilterStates[s], mFilters, mBlock, sc, mRandomState, mKeyMix[s], mDryFeedback[s]);
+  mWork[s] = RunWetStage(mWet[s], mBlock, sc, mWetJitter[s], mWork[s], mRemoved[s]);
+  mKeyMix[s] = RunDryStage(mDry[s], mFilterStates[s], mFilters, mBlock, sc, mDryJitter[s], mKeyMix[s], mDryFeedback[s]);
   mWork[s] = RunToneStage(mTone[s], mFilterStates[s], mFilters, mBlock, sc, mInScaled[s], mWork[s], mKeyMix[s],
                           mEnvelope[s]);
 }
@@ -332,28 +416,34 @@ void Engine::StripBypass(int s)
   DecayMeter(mMeterSmoother[s], mBlock.meterComplement, mGainReductionDb[s], mGainReductionNorm[s]);
 }
 
-void Engine::OutputPass(int j)
+void Engine::OutputPasses()
 {
-  if (mBypassAll == 0)
+  if (mBypassAll != 0)
   {
-    const double pre = mWork[j];
-    if (mBlock.clipAmount > 0.01)
+    for (int j = 0; j < 2; ++j)
     {
-      mWork[j] = RunClipper(mClipper[j], mBlock, mRandomState, pre);
+      mWork[j] = mRawIn[j];
+      PowerOffReset(j);
     }
-    else
-    {
-      mClipper[j].ClearAntiAliasing();
-      mClipper[j].prevPre = pre;
-    }
-    mWork[j] = mBlock.outputGain * mWork[j];
-    if (mDelta)
-      mWork[j] = Clamp(mWork[j] - mRawIn[j], -1.0, 1.0);
+    return;
+  }
+  if (mBlock.clipAmount > 0.01)
+  {
+    RunClippers(mClipper, mBlock, mRandomState, mWork);
   }
   else
   {
-    mWork[j] = mRawIn[j];
-    PowerOffReset(j);
+    for (int j = 0; j < 2; ++j)
+    {
+      mClipper[j].ClearAntiAliasing();
+      mClipper[j].prevPre = mWork[j];
+    }
+  }
+  for (int j = 0; j < 2; ++j)
+  {
+    mWork[j] = mBlock.outputGain * mWork[j];
+    if (mDelta)
+      mWork[j] = Clamp(mWork[j] - mRawIn[j], -1.0, 1.0);
   }
 }
 

@@ -50,11 +50,16 @@ private:
   void SetupBlock(const BlockParams& params, double sampleRate, double tempoBpm);
   void Redesign();
   void ProcessSample(const double* const* inputs, double* const* outputs, int i);
-  void DetectorPass(int s, double key);
+  double DetectorInput(int s, double key);
+  void DetectorPasses(const double (&key)[2]);
+  void RunDetectors(const double (&d)[2]);
+  void DrawGainJitter(int s);
+  void GainPasses();
+  void StripsInLockstep(const double (&key)[2]);
   void GainPass(int s);
   void MeterUpdate(int s);
   void StripBypass(int s);
-  void OutputPass(int j);
+  void OutputPasses();
   void PowerOffReset(int j);
   void PublishMeters();
 
@@ -91,6 +96,13 @@ private:
   ToneState mTone[2];
   double mMeterSmoother[2] = {kTiny, kTiny};
   ClipperState mClipper[2];
+
+  // Jitter factors of the current sample per strip, drawn in the order the stages use them.
+  SubStepJitter mCrossfadeJitter[2];
+  SubStepJitter mEnvelopeJitter[2];
+  SubStepJitter mGainJitter[2];
+  SubStepJitter mWetJitter[2];
+  SubStepJitter mDryJitter[2];
 
   // Per-block values.
   BlockConstants mBlock;

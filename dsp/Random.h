@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "dsp/Primitives.h"
+#include "dsp/SubSteps.h"
 
 namespace dsp {
 
@@ -86,6 +87,23 @@ struct RandomState
 
   // Lowest bit of one draw (clipper).
   bool NextBit() { return (Next() & 1u) != 0; }
+};
+
+// Jitter factors of one loop, one per sub-step, drawn ahead of the loop that uses them.
+struct SubStepJitter
+{
+  double j[kMaxSubSteps];
+
+  void DrawSmooth(RandomState& rng, double depth, int n)
+  {
+    for (int k = 0; k < n; ++k)
+      j[k] = rng.JitterSmooth(depth);
+  }
+  void DrawLinear(RandomState& rng, double depth, int n)
+  {
+    for (int k = 0; k < n; ++k)
+      j[k] = rng.JitterLinear(depth);
+  }
 };
 
 } // namespace dsp

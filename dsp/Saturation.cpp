@@ -2,16 +2,16 @@
 
 #include <cmath>
 
+#include "dsp/Lanes.h"
 #include "dsp/SubSteps.h"
 
 namespace dsp {
 
-double RunWetStage(WetState& st, const BlockConstants& bc, const StripConstants& sc, RandomState& rng,
+double RunWetStage(WetState& st, const BlockConstants& bc, const StripConstants& sc, const SubStepJitter& jitter,
                    double compressed, double removed)
 {
   const int n = bc.subSteps;
   const double f = bc.f;
-  const double e = bc.jitterDepth;
   st.w1 = OnePole(bc.wet1, bc.wet1C, compressed - removed, st.w1);
   const double drive = sc.wetSat * st.w1;
   const double gx = compressed - drive;
@@ -21,7 +21,7 @@ double RunWetStage(WetState& st, const BlockConstants& bc, const StripConstants&
   for (int k = 0; k < n; ++k)
   {
     const double kD = static_cast<double>(k);
-    const double j = rng.JitterLinear(e);
+    const double j = jitter.j[k];
     const double wo = SmoothClamped(kD * f * j * j);
     const double wn = SmoothClamped((1.0 - kD * f * j) * j);
     w2 = OnePole(bc.wet2, bc.wet2C, wn * drive + wo * prevDrive, w2);
@@ -41,11 +41,10 @@ double RunWetStage(WetState& st, const BlockConstants& bc, const StripConstants&
 }
 
 double RunDryStage(DryState& st, FilterStates& z, const FilterBank& bank, const BlockConstants& bc,
-                   const StripConstants& sc, RandomState& rng, double keyMix, double& dryFeedback)
+                   const StripConstants& sc, const SubStepJitter& jitter, double keyMix, double& dryFeedback)
 {
   const int n = bc.subSteps;
   const double f = bc.f;
-  const double e = bc.jitterDepth;
   const double feedback = dryFeedback;
   const double d = keyMix - feedback;
   const double mid = Flush(0.5 * d + 0.5 * st.prevDifference);
@@ -58,7 +57,7 @@ double RunDryStage(DryState& st, FilterStates& z, const FilterBank& bank, const 
   for (int k = 0; k < n; ++k)
   {
     const double kD = static_cast<double>(k);
-    const double j = rng.JitterSmooth(e);
+    const double j = jitter.j[k];
     const double wPrev = SmoothClamped(kD * f * j);
     const double wCur = SmoothClamped((1.0 - kD * f) * j);
     crossfade[k] = wCur * d + wPrev * mid;
@@ -105,6 +104,146 @@ double RunDryStage(DryState& st, FilterStates& z, const FilterBank& bank, const 
   st.d4 = OnePole(bc.dry4, bc.dry4C, q, st.d4);
   st.d5 = OnePole(bc.dry5, bc.dry5C, st.d4, st.d5);
   return (keyMix + sc.drySatAmount * (st.d4 - st.d5)) * sc.dryFade;
+}
+
+// RunWetStagePair with the sub-step count known at compile time.
+template <int N>
+void RunWetStagePairN(WetState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2],
+                     const SubStepJitter (&jitter)[2], double (&compressed)[2], const double (&removed)[2])
+{
+  constexpr int n = N;
+  const double f = bc.f;
+  const Pair in(compressed[0], compressed[1]);
+  Pair w1(st[0].w1, st[1].w1);
+  w1 = OnePole(bc.wet1, bc.wet1C, in - Pair(removed[0], removed[1]), w1);
+  const Pair drive = Pair(sc[0].wetSat, sc[1].wetSat) * w1;
+  const Pair gx = in - drive;
+  const Pair prevDrive(st[0].prevDrive, st[1].prevDrive);
+  Pair w2(st[0].w2, st[1].w2), w3(st[0].w3, st[1].w3);
+  Pair sum = 0.0;
+  for (int k = 0; k < n; ++k)
+  {
+    const double kD = static_cast<double>(k);
+    const Pair j(jitter[0].j[k], jitter[1].j[k]);
+    const Pair wo = SmoothClamped(kD * f * j * j);
+    const Pair wn = SmoothClamped((1.0 - kD * f * j) * j);
+    w2 = OnePole(bc.wet2, bc.wet2C, wn * drive + wo * prevDrive, w2);
+    Pair v = w2;
+    // The drive fades out as |v| approaches 0.5.
+    const Pair window = SmoothClamped(1.0 - Abs(2.0 * v));
+    v = v * window;
+    w3 = OnePole(bc.wet3, bc.wet3C, v - ParabolicSine(v), w3);
+    sum += w3;
+  }
+  w2.Store(st[0].w2, st[1].w2);
+  w3.Store(st[0].w3, st[1].w3);
+  drive.Store(st[0].prevDrive, st[1].prevDrive);
+  const Pair hb = f * sum - gx;
+  Pair w4(st[0].w4, st[1].w4);
+  w4 = OnePole(bc.wet4, bc.wet4C, hb, w4);
+  w1.Store(st[0].w1, st[1].w1);
+  w4.Store(st[0].w4, st[1].w4);
+  const Pair out = (in - Pair(sc[0].wetAmount, sc[1].wetAmount) * (hb - w4)) * Pair(sc[0].wetGain, sc[1].wetGain);
+  out.Store(compressed[0], compressed[1]);
+}
+
+void RunWetStagePair(WetState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2],
+                     const SubStepJitter (&jitter)[2], double (&compressed)[2], const double (&removed)[2])
+{
+  switch (bc.subSteps)
+  {
+    case 2: return RunWetStagePairN<2>(st, bc, sc, jitter, compressed, removed);
+    case 4: return RunWetStagePairN<4>(st, bc, sc, jitter, compressed, removed);
+    case 8: return RunWetStagePairN<8>(st, bc, sc, jitter, compressed, removed);
+    case 12: return RunWetStagePairN<12>(st, bc, sc, jitter, compressed, removed);
+    default: return RunWetStagePairN<16>(st, bc, sc, jitter, compressed, removed);
+  }
+}
+
+// RunDryStagePair with the sub-step count known at compile time.
+template <int N>
+void RunDryStagePairN(DryState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
+                     const StripConstants (&sc)[2], const SubStepJitter (&jitter)[2], double (&keyMix)[2],
+                     double (&dryFeedback)[2])
+{
+  constexpr int n = N;
+  const double f = bc.f;
+  const Pair key(keyMix[0], keyMix[1]);
+  const Pair feedback(dryFeedback[0], dryFeedback[1]);
+  const Pair d = key - feedback;
+  const Pair mid = Flush(0.5 * d + 0.5 * Pair(st[0].prevDifference, st[1].prevDifference));
+  const double lim = bc.dryLimit;
+  const PairCoefs lp(bank.slot[kSlotDryLowPass]);
+  Pair za(z[0].z1[kSlotDryLowPass], z[1].z1[kSlotDryLowPass]);
+  Pair zb(z[0].z2[kSlotDryLowPass], z[1].z2[kSlotDryLowPass]);
+  Pair d1(st[0].d1, st[1].d1), d2(st[0].d2, st[1].d2), d3(st[0].d3, st[1].d3);
+  // The crossfaded difference depends only on the draws: staged before the follower loop.
+  Pair crossfade[kMaxSubSteps];
+  for (int k = 0; k < n; ++k)
+  {
+    const double kD = static_cast<double>(k);
+    const Pair j(jitter[0].j[k], jitter[1].j[k]);
+    const Pair wPrev = SmoothClamped(kD * f * j);
+    const Pair wCur = SmoothClamped((1.0 - kD * f) * j);
+    crossfade[k] = wCur * d + wPrev * mid;
+  }
+  // Follower chain: slew limit, half-sample mean with D1, 18 kHz low-pass; x carries y onward.
+  PairBuffer sine;
+  Pair x = key;
+  for (int k = 0; k < n; ++k)
+  {
+    const Pair h = crossfade[k];
+    // Slew limit: a large difference snaps the follower to the last output plus or minus the limit.
+    x = Select(Greater(h, lim), feedback + lim, x);
+    x = Select(Greater(-h, lim), feedback - lim, x);
+    const Pair x2 = (x + d1) / 2.0;
+    d1 = Flush(bc.dry1 * x + bc.dry1C * d1);
+    const Pair y = Biquad(lp, x2, za, zb);
+    sine.Set(k, y);
+    x = y;
+  }
+  // Saturation by the sine, then two leaky accumulators that take out the slow part.
+  sine.Sin(n);
+  Pair sum = 0.0;
+  for (int k = 0; k < n; ++k)
+  {
+    sum = sum + sine[k];
+    d2 = OnePole(bc.dry2, bc.dry2C, sum, d2);
+    sum = d2;
+    d3 = OnePole(bc.dry3, bc.dry3C, sum, d3);
+    sum = sum - d3;
+  }
+  za.Store(z[0].z1[kSlotDryLowPass], z[1].z1[kSlotDryLowPass]);
+  zb.Store(z[0].z2[kSlotDryLowPass], z[1].z2[kSlotDryLowPass]);
+  d1.Store(st[0].d1, st[1].d1);
+  d2.Store(st[0].d2, st[1].d2);
+  d3.Store(st[0].d3, st[1].d3);
+  d.Store(st[0].prevDifference, st[1].prevDifference);
+  const Pair fb = f * sum;
+  fb.Store(dryFeedback[0], dryFeedback[1]);
+  const Pair q0 = fb - key;
+  const Pair q = q0 * 0.5 * 0.8 + q0 * 0.2;
+  Pair d4(st[0].d4, st[1].d4), d5(st[0].d5, st[1].d5);
+  d4 = OnePole(bc.dry4, bc.dry4C, q, d4);
+  d5 = OnePole(bc.dry5, bc.dry5C, d4, d5);
+  d4.Store(st[0].d4, st[1].d4);
+  d5.Store(st[0].d5, st[1].d5);
+  const Pair out = (key + Pair(sc[0].drySatAmount, sc[1].drySatAmount) * (d4 - d5)) * Pair(sc[0].dryFade, sc[1].dryFade);
+  out.Store(keyMix[0], keyMix[1]);
+}
+
+void RunDryStagePair(DryState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
+                     const StripConstants (&sc)[2], const SubStepJitter (&jitter)[2], double (&keyMix)[2],
+                     double (&dryFeedback)[2])
+{
+  switch (bc.subSteps)
+  {
+    case 2: return RunDryStagePairN<2>(st, z, bank, bc, sc, jitter, keyMix, dryFeedback);
+    case 4: return RunDryStagePairN<4>(st, z, bank, bc, sc, jitter, keyMix, dryFeedback);
+    case 8: return RunDryStagePairN<8>(st, z, bank, bc, sc, jitter, keyMix, dryFeedback);
+    case 12: return RunDryStagePairN<12>(st, z, bank, bc, sc, jitter, keyMix, dryFeedback);
+    default: return RunDryStagePairN<16>(st, z, bank, bc, sc, jitter, keyMix, dryFeedback);
+  }
 }
 
 } // namespace dsp

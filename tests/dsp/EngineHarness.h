@@ -1,6 +1,6 @@
 #pragma once
-// Helpers for driving the engine in tests: default parameter values, deterministic
-// test signals and a renderer that splits a signal into blocks.
+// Helpers for driving the engine in tests: the shared configurations and test signal
+// (bench/EngineConfigs.h) and a renderer that splits a signal into blocks.
 
 #include <array>
 #include <cmath>
@@ -8,72 +8,18 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/EngineConfigs.h"
 #include "dsp/Engine.h"
 #include "plugin/BlockSnapshot.h"
 #include "plugin/Parameters.h"
 
 namespace dsptest {
 
-using Values = std::array<double, kNumParams>;
-
-// The parameters' default values in index order.
-inline Values DefaultValues()
-{
-  return {1,  0,   -24, 0, 0,   20,  320, 10, 1, 0, 0, 0, 0, -24, 0, 0, 20, 320, 10, 1, 0, 0, 0,
-          0,  0,   0,   0, 1,   1,   -0.0, 1,  1, 1, 0, 0, 1, 0.3, 0, 0, 0, 0, 0, 2, 3, 0, 0};
-}
-
-// Every stage working: deep threshold, wet and dry saturation, tone stage, clipper, mid/side, "Channel Link" 0.
-inline Values AllStagesValues(int overSampling)
-{
-  Values v = DefaultValues();
-  v[kLThreshold] = 30;
-  v[kRThreshold] = 30;
-  v[kLWetSat] = 60;
-  v[kRWetSat] = 60;
-  v[kLDrySat] = 70;
-  v[kRDrySat] = 70;
-  v[kLDryGain] = -6;
-  v[kRDryGain] = -6;
-  v[kLWetGain] = 3;
-  v[kRWetGain] = 3;
-  v[kTemph] = 80;
-  v[kClip] = 100;
-  v[kMidSideMode] = 1;
-  v[kChannelLink] = 0;
-  v[kOverSampling] = overSampling;
-  return v;
-}
-
-struct Signal
-{
-  std::vector<double> ch[4];
-  int frames = 0;
-};
-
-// Deterministic stereo program (tones, bursts and noise) with a side-chain pair.
-inline Signal MakeSignal(int frames, double rate = 48000.0, double level = 0.8, std::uint64_t seed = 1)
-{
-  Signal s;
-  s.frames = frames;
-  for (auto& c : s.ch)
-    c.resize(static_cast<std::size_t>(frames));
-  std::uint64_t x = seed * 0x9E3779B97F4A7C15ull + 1;
-  auto noise = [&x]() {
-    x = x * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<double>(x >> 11) * 0x1p-53 * 2.0 - 1.0;
-  };
-  for (int i = 0; i < frames; ++i)
-  {
-    const double t = i / rate;
-    const double burst = (i / 2400) % 3 == 0 ? 1.0 : 0.25;
-    s.ch[0][i] = level * burst * (0.6 * std::sin(2 * M_PI * 110 * t) + 0.2 * noise());
-    s.ch[1][i] = level * burst * (0.5 * std::sin(2 * M_PI * 165 * t + 1.0) + 0.2 * noise());
-    s.ch[2][i] = level * 0.7 * std::sin(2 * M_PI * 55 * t);
-    s.ch[3][i] = level * 0.3 * noise();
-  }
-  return s;
-}
+using engineconfigs::AllStagesValues;
+using engineconfigs::DefaultValues;
+using engineconfigs::MakeSignal;
+using engineconfigs::Signal;
+using engineconfigs::Values;
 
 struct Output
 {

@@ -1,0 +1,172 @@
+#pragma once
+// Two strips in one register: Pair holds strip 0's value in lane 0 and strip 1's in lane 1.
+// Every operation is the IEEE double operation of the scalar primitive with the same name in
+// Primitives.h, applied to each lane (packed add, mul, div, sqrt, max, min round exactly like
+// their scalar forms), so a paired loop gives the bits of two scalar loops.
+
+#include <cfloat>
+#include <cmath>
+
+#include "dsp/Primitives.h"
+#include "dsp/SubSteps.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace dsp {
+
+#if defined(__SSE2__)
+
+struct Pair
+{
+  __m128d v;
+
+  Pair() = default;
+  explicit Pair(__m128d x) : v(x) {}
+  Pair(double x) : v(_mm_set1_pd(x)) {}  // the same value in both lanes
+  Pair(double s0, double s1) : v(_mm_set_pd(s1, s0)) {}
+
+  double Lane0() const { return _mm_cvtsd_f64(v); }
+  double Lane1() const { return _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
+  // Two consecutive doubles p[0] (lane 0) and p[1] (lane 1), and back.
+  static Pair Load(const double* p) { return Pair(_mm_loadu_pd(p)); }
+  void StoreTo(double* p) const { _mm_storeu_pd(p, v); }
+  // Writes lane 0 to a and lane 1 to b.
+  void Store(double& a, double& b) const
+  {
+    a = Lane0();
+    b = Lane1();
+  }
+};
+
+inline Pair operator+(Pair a, Pair b) { return Pair(_mm_add_pd(a.v, b.v)); }
+inline Pair operator-(Pair a, Pair b) { return Pair(_mm_sub_pd(a.v, b.v)); }
+inline Pair operator*(Pair a, Pair b) { return Pair(_mm_mul_pd(a.v, b.v)); }
+inline Pair operator/(Pair a, Pair b) { return Pair(_mm_div_pd(a.v, b.v)); }
+inline Pair operator-(Pair a) { return Pair(_mm_xor_pd(a.v, _mm_set1_pd(-0.0))); }  // sign flip, like -x
+inline Pair& operator+=(Pair& a, Pair b) { return a = a + b; }
+
+// Lane masks of comparisons (all bits set where true) and the selection mask ? x : y.
+inline Pair Less(Pair a, Pair b) { return Pair(_mm_cmplt_pd(a.v, b.v)); }
+inline Pair Greater(Pair a, Pair b) { return Pair(_mm_cmpgt_pd(a.v, b.v)); }
+inline Pair Select(Pair mask, Pair x, Pair y)
+{
+  return Pair(_mm_or_pd(_mm_and_pd(mask.v, x.v), _mm_andnot_pd(mask.v, y.v)));
+}
+
+// |x|: the sign bit cleared, like fabs.
+inline Pair Abs(Pair x) { return Pair(_mm_andnot_pd(_mm_set1_pd(-0.0), x.v)); }
+inline Pair Sqrt(Pair x) { return Pair(_mm_sqrt_pd(x.v)); }
+
+// Flush: |x| < DBL_MIN ? +0.0 : x (a NaN compares false and passes).
+inline Pair Flush(Pair x) { return Pair(_mm_andnot_pd(_mm_cmplt_pd(Abs(x).v, _mm_set1_pd(DBL_MIN)), x.v)); }
+
+// Clamp: v < lo ? lo : (hi < v ? hi : v), as maxpd(lo, v) then minpd(hi, r), exactly the scalar form.
+inline Pair Clamp(Pair v, Pair lo, Pair hi) { return Pair(_mm_min_pd(hi.v, _mm_max_pd(lo.v, v.v))); }
+
+
+#else
+
+// Without SSE2: the same interface on two plain doubles.
+struct Pair
+{
+  double a, b;
+
+  Pair() = default;
+  Pair(double x) : a(x), b(x) {}
+  Pair(double s0, double s1) : a(s0), b(s1) {}
+
+  double Lane0() const { return a; }
+  double Lane1() const { return b; }
+  static Pair Load(const double* p) { return Pair(p[0], p[1]); }
+  void StoreTo(double* p) const
+  {
+    p[0] = a;
+    p[1] = b;
+  }
+  void Store(double& x, double& y) const
+  {
+    x = a;
+    y = b;
+  }
+};
+
+inline Pair operator+(Pair x, Pair y) { return Pair(x.a + y.a, x.b + y.b); }
+inline Pair operator-(Pair x, Pair y) { return Pair(x.a - y.a, x.b - y.b); }
+inline Pair operator*(Pair x, Pair y) { return Pair(x.a * y.a, x.b * y.b); }
+inline Pair operator/(Pair x, Pair y) { return Pair(x.a / y.a, x.b / y.b); }
+inline Pair operator-(Pair x) { return Pair(-x.a, -x.b); }
+inline Pair& operator+=(Pair& x, Pair y) { return x = x + y; }
+// Masks are 1.0 (true) or 0.0 here.
+inline Pair Less(Pair x, Pair y) { return Pair(x.a < y.a ? 1.0 : 0.0, x.b < y.b ? 1.0 : 0.0); }
+inline Pair Greater(Pair x, Pair y) { return Pair(x.a > y.a ? 1.0 : 0.0, x.b > y.b ? 1.0 : 0.0); }
+inline Pair Select(Pair mask, Pair x, Pair y) { return Pair(mask.a != 0.0 ? x.a : y.a, mask.b != 0.0 ? x.b : y.b); }
+inline Pair Abs(Pair x) { return Pair(std::fabs(x.a), std::fabs(x.b)); }
+inline Pair Sqrt(Pair x) { return Pair(std::sqrt(x.a), std::sqrt(x.b)); }
+inline Pair Flush(Pair x) { return Pair(Flush(x.a), Flush(x.b)); }
+inline Pair Clamp(Pair v, Pair lo, Pair hi) { return Pair(Clamp(v.a, lo.a, hi.a), Clamp(v.b, lo.b, hi.b)); }
+
+#endif
+
+// The remaining primitives, lane by lane, in the operation order of their scalar forms.
+inline Pair Smooth(Pair x)
+{
+  const Pair x2 = x * x;
+  return 3.0 * x2 - 2.0 * (x2 * x);
+}
+
+inline Pair SmoothClamped(Pair x) { return Smooth(Clamp(x, 0.0, 1.0)); }
+
+inline Pair ParabolicSine(Pair v) { return kFourOverPi * v - (kFourOverPiSquared * v) * Abs(v); }
+
+inline Pair OnePole(Pair k, Pair oneMinusK, Pair x, Pair y) { return k * x + Flush(oneMinusK * y); }
+
+inline Pair HalfSampleAverage(Pair v, Pair& h)
+{
+  const Pair result = v - (v - h) * 0.5;
+  h = Flush(v);
+  return result;
+}
+
+// Biquad coefficients copied to both lanes once, for loops that run a filter many times.
+struct PairCoefs
+{
+  Pair b0, b1, b2, a1, a2;
+
+  explicit PairCoefs(const BiquadCoefs& c) : b0(c.b0), b1(c.b1), b2(c.b2), a1(c.a1), a2(c.a2) {}
+};
+
+// Biquad with coefficients shared by both lanes and a state pair per lane.
+template <class Coefs>
+inline Pair Biquad(const Coefs& c, Pair in, Pair& z1, Pair& z2)
+{
+  const Pair out = c.b0 * in + z1;
+  z1 = Flush(c.b1 * in + z2 - c.a1 * out);
+  z2 = Flush(c.b2 * in - c.a2 * out);
+  return out;
+}
+
+// Staging buffer of one Pair per sub-step, lanes interleaved, for the library calls of a loop:
+// the calls run in a loop of their own, so no vector state is held across a call.
+struct PairBuffer
+{
+  alignas(16) double v[2 * kMaxSubSteps];
+
+  Pair operator[](int k) const { return Pair::Load(v + 2 * k); }
+  void Set(int k, Pair x) { x.StoreTo(v + 2 * k); }
+  // Every lane of the first n entries replaced by the C library's sine, or natural logarithm, of it.
+  void Sin(int n)
+  {
+    for (int i = 0; i < 2 * n; ++i)
+      v[i] = std::sin(v[i]);
+  }
+  void Log(int n)
+  {
+    for (int i = 0; i < 2 * n; ++i)
+      v[i] = std::log(v[i]);
+  }
+};
+
+
+} // namespace dsp
