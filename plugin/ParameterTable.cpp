@@ -88,21 +88,21 @@ const std::array<ChannelPair, 15> kChannelPairs = {{
 
 void DeclareParameters(IPluginBase& plug)
 {
-  for (const ParamSpec& spec : kParamTable)
+  for (const ParamSpec& row : kParamTable)
   {
-    IParam* param = plug.GetParam(spec.index);
-    switch (spec.type)
+    IParam* param = plug.GetParam(row.index);
+    switch (row.type)
     {
       case IParam::kTypeDouble:
-        param->InitDouble(spec.name, spec.defaultVal, spec.minVal, spec.maxVal, spec.step, spec.label, spec.flags, "",
-                          spec.shape);
+        param->InitDouble(row.name, row.defaultVal, row.minVal, row.maxVal, row.step, row.label, row.flags, "",
+                          row.shape);
         break;
       case IParam::kTypeEnum:
-        param->InitEnum(spec.name, static_cast<int>(spec.defaultVal), spec.texts, spec.label, spec.flags, "");
+        param->InitEnum(row.name, static_cast<int>(row.defaultVal), row.texts, row.label, row.flags, "");
         break;
       default:
-        param->InitInt(spec.name, static_cast<int>(spec.defaultVal), static_cast<int>(spec.minVal),
-                       static_cast<int>(spec.maxVal), spec.label, spec.flags, "");
+        param->InitInt(row.name, static_cast<int>(row.defaultVal), static_cast<int>(row.minVal),
+                       static_cast<int>(row.maxVal), row.label, row.flags, "");
         break;
     }
   }
