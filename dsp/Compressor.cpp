@@ -15,26 +15,7 @@ constexpr double kBoostAmount = 0.369;
 // Activity ratio of the boost: held at 0, the three smoothers still run.
 constexpr double kActivityRatio = 0.0;
 
-// Dead zone around the detector threshold: what the detected signal exceeds it by, else 1e-15.
-inline double DeadZone(double y, double threshold)
-{
-  double a = kTiny;
-  if (y > 0.0)
-  {
-    a = y - threshold;
-    if (a < 0.0)
-      a = kTiny;
-  }
-  if (y < 0.0)
-  {
-    a = y + threshold;
-    if (a > 0.0)
-      a = kTiny;
-  }
-  return a;
-}
-
-// DeadZone per lane: the branches become selections between the same values.
+// Dead zone around the detector threshold per lane: what the detected signal exceeds it by, else 1e-15.
 inline Pair DeadZone(Pair y, Pair threshold)
 {
   const Pair above = y - threshold;
@@ -58,128 +39,19 @@ inline double BoostedInput(CompressorState& st, const BlockConstants& bc, double
 
 } // namespace
 
-double RunDetector(CompressorState& st, FilterStates& z, const FilterBank& bank, const BlockConstants& bc,
-                   const StripConstants& sc, const SubStepJitter& crossfadeJitter,
-                   const SubStepJitter& envelopeJitter, double detectorInput)
-{
-  const int n = bc.subSteps;
-  const double f = bc.f;
-  double d = detectorInput;
-  if (sc.filterBeforeDetector)
-    d = z.Run(bank.slot[sc.sidechainSlot], sc.sidechainSlot, d);
-
-  // Activity boost from how much the input moves against its slow average.
-  d = BoostedInput(st, bc, d);
-
-  // Detector loop: crossfade inside two sines, 18 kHz low-passes, dead zone.
-  const BiquadCoefs& c9 = bank.slot[kSlotDetectorLowPass0];
-  const BiquadCoefs& c10 = bank.slot[kSlotDetectorLowPass1];
-  const BiquadCoefs& c11 = bank.slot[kSlotDetectorLowPass2];
-  const BiquadCoefs& c12 = bank.slot[kSlotDetectorLowPass3];
-  const BiquadCoefs& c13 = bank.slot[kSlotDetectorLowPass4];
-  double z9a = z.z1[9], z9b = z.z2[9], z10a = z.z1[10], z10b = z.z2[10], z11a = z.z1[11], z11b = z.z2[11];
-  double z12a = z.z1[12], z12b = z.z2[12], z13a = z.z1[13], z13b = z.z2[13];
-  double h3 = st.h3, h4 = st.h4;
-  const double p = st.prevInput;
-  const double thrD = sc.detectorThreshold;
-  // The sines depend only on the draws, so they are taken first; the filter chain follows.
-  double prevSine[kMaxSubSteps];
-  double curSine[kMaxSubSteps];
-  for (int k = 0; k < n; ++k)
-  {
-    const double kD = static_cast<double>(k);
-    const double j = crossfadeJitter.j[k];
-    const double q = SmoothClamped(kD * f * j);
-    const double r = SmoothClamped((1.0 - kD * f) * j);
-    prevSine[k] = std::sin(q * p);
-    curSine[k] = std::sin(r * d);
-  }
-  double sum = 0.0;
-  for (int k = 0; k < n; ++k)
-  {
-    const double prevPath = Biquad(c9, prevSine[k], z9a, z9b);
-    const double curPath = Biquad(c10, curSine[k], z10a, z10b);
-    double y = Biquad(c11, prevPath + curPath, z11a, z11b);
-    y = HalfSampleAverage(y, h3);
-    double a = DeadZone(y, thrD);
-    a = HalfSampleAverage(a, h4);
-    sum += Biquad(c13, Biquad(c12, a, z12a, z12b), z13a, z13b);
-  }
-  z.z1[9] = z9a; z.z2[9] = z9b; z.z1[10] = z10a; z.z2[10] = z10b; z.z1[11] = z11a; z.z2[11] = z11b;
-  z.z1[12] = z12a; z.z2[12] = z12b; z.z1[13] = z13a; z.z2[13] = z13b;
-  st.h3 = h3;
-  st.h4 = h4;
-  st.prevInput = d;
-  double level = f * sum;
-  if (!sc.filterBeforeDetector)
-    level = z.Run(bank.slot[sc.sidechainSlot], sc.sidechainSlot, level);
-
-  // Envelope loop: arc from the previous level, excess in dB, attack/release blended by smoothstep.
-  const double pl = st.prevLevel;
-  const double step = (level - pl) * f;
-  const double mid = level * 0.5 + pl * 0.5;
-  const double D = bc.arcDepth;
-  const double atk = sc.attack;
-  const double slowRelease = sc.syncActive ? sc.syncRelease : bc.slowAutoRelease;
-  const double fastRelease = bc.fastAutoRelease;
-  // The excess and the blend weights do not depend on the envelope state: staged first.
-  double excessDb[kMaxSubSteps];
-  double blend[kMaxSubSteps];
-  double release[kMaxSubSteps];
-  double h5 = st.h5;
-  for (int k = 0; k < n; ++k)
-  {
-    const double kD = static_cast<double>(k);
-    const double j = envelopeJitter.j[k];
-    const double t = f * kD * j;
-    const double arc = ArcWeight(t);
-    double v = std::fabs(ArcValue(arc, step, D, kD, mid));
-    v = HalfSampleAverage(v, h5);
-    const double gdb = std::log(std::fabs(v + 1.0)) * kLnToDb;
-    double rel = sc.release;
-    if (sc.autoRelease)
-    {
-      double w = Clamp(gdb / 3.0, 0.0, 1.0);
-      w = Clamp((1.5 * w - 0.5 * (w * w * w)) * gdb, 0.0, 1.0);
-      const double sw = Smooth(w);
-      rel = (1.0 - sw) * slowRelease + sw * fastRelease;
-    }
-    excessDb[k] = gdb;
-    blend[k] = SmoothClamped(v * j);
-    release[k] = rel;
-  }
-  double envState = st.envState;
-  double h6 = st.h6;
-  sum = kTiny;
-  for (int k = 0; k < n; ++k)
-  {
-    const double zc = blend[k];
-    double o = zc * ((excessDb[k] + 1.0) * atk + envState * (1.0 - atk)) + (1.0 - zc) * (1.0 - release[k]) * envState;
-    o = HalfSampleAverage(o, h6);
-    envState = o;
-    sum += o;
-  }
-  st.envState = envState;
-  st.h5 = h5;
-  st.h6 = h6;
-  st.prevLevel = level;
-  return f * sum;
-}
-
-// RunDetectorPair with the sub-step count known at compile time.
-template <int N>
+// RunDetectorPair with the sub-step count and the scratch-lane case known at compile time.
+template <int N, bool Lane1IsCopy>
 void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
                      const StripConstants (&sc)[2], const SubStepJitter (&crossfadeJitter)[2],
                      const SubStepJitter (&envelopeJitter)[2], const double (&detectorInput)[2], double (&envelope)[2])
 {
   constexpr int n = N;
   const double f = bc.f;
-  const bool before = sc[0].filterBeforeDetector;
   double in[2];
   for (int s = 0; s < 2; ++s)
   {
     double d = detectorInput[s];
-    if (before)
+    if (sc[s].filterBeforeDetector)
       d = z[s].Run(bank.slot[sc[s].sidechainSlot], sc[s].sidechainSlot, d);
     in[s] = BoostedInput(st[s], bc, d);
   }
@@ -212,8 +84,8 @@ void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const Filt
     prevSine.Set(k, q * p);
     curSine.Set(k, r * d);
   }
-  prevSine.Sin(n);
-  curSine.Sin(n);
+  prevSine.Sin(n, Lane1IsCopy);
+  curSine.Sin(n, Lane1IsCopy);
   Pair sum = 0.0;
   for (int k = 0; k < n; ++k)
   {
@@ -235,8 +107,8 @@ void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const Filt
   d.Store(st[0].prevInput, st[1].prevInput);
   double levels[2];
   (f * sum).Store(levels[0], levels[1]);
-  if (!before)
-    for (int s = 0; s < 2; ++s)
+  for (int s = 0; s < 2; ++s)
+    if (!sc[s].filterBeforeDetector)
       levels[s] = z[s].Run(bank.slot[sc[s].sidechainSlot], sc[s].sidechainSlot, levels[s]);
   const Pair level(levels[0], levels[1]);
 
@@ -269,7 +141,7 @@ void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const Filt
     level5[k] = HalfSampleAverage(v, h5);
     logs.Set(k, Abs(level5[k] + 1.0));
   }
-  logs.Log(n);
+  logs.Log(n, Lane1IsCopy);
   for (int k = 0; k < n; ++k)
   {
     const Pair j(envelopeJitter[0].j[k], envelopeJitter[1].j[k]);
@@ -300,46 +172,36 @@ void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const Filt
   (f * sum).Store(envelope[0], envelope[1]);
 }
 
-void RunDetectorPair(CompressorState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
-                     const StripConstants (&sc)[2], const SubStepJitter (&crossfadeJitter)[2],
-                     const SubStepJitter (&envelopeJitter)[2], const double (&detectorInput)[2], double (&envelope)[2])
+// RunDetectorPair with the scratch-lane case known at compile time.
+template <bool Lane1IsCopy>
+void RunDetectorPairFor(CompressorState (&st)[2], FilterStates (&z)[2], const FilterBank& bank,
+                        const BlockConstants& bc, const StripConstants (&sc)[2],
+                        const SubStepJitter (&crossfadeJitter)[2], const SubStepJitter (&envelopeJitter)[2],
+                        const double (&detectorInput)[2], double (&envelope)[2])
 {
+  constexpr auto run2 = RunDetectorPairN<2, Lane1IsCopy>;
+  constexpr auto run4 = RunDetectorPairN<4, Lane1IsCopy>;
+  constexpr auto run8 = RunDetectorPairN<8, Lane1IsCopy>;
+  constexpr auto run12 = RunDetectorPairN<12, Lane1IsCopy>;
+  constexpr auto run16 = RunDetectorPairN<16, Lane1IsCopy>;
   switch (bc.subSteps)
   {
-    case 2: return RunDetectorPairN<2>(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope);
-    case 4: return RunDetectorPairN<4>(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope);
-    case 8: return RunDetectorPairN<8>(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope);
-    case 12: return RunDetectorPairN<12>(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope);
-    default: return RunDetectorPairN<16>(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope);
+    case 2: return run2(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope);
+    case 4: return run4(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope);
+    case 8: return run8(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope);
+    case 12: return run12(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope);
+    default: return run16(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope);
   }
 }
 
-double RunGainComputer(CompressorState& st, const BlockConstants& bc, const StripConstants& sc,
-                       const SubStepJitter& jitter, double envelope)
+void RunDetectorPair(CompressorState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
+                     const StripConstants (&sc)[2], const SubStepJitter (&crossfadeJitter)[2],
+                     const SubStepJitter (&envelopeJitter)[2], const double (&detectorInput)[2], double (&envelope)[2],
+                     bool lane1IsCopy)
 {
-  const int n = bc.subSteps;
-  const double f = bc.f;
-  const double D = bc.arcDepth;
-  const double pe = st.prevEnvelope;
-  const double step = (envelope - pe) * f;
-  const double mid = Flush(pe * 0.5 + envelope * 0.5);
-  double sum = kTiny;
-  for (int k = 0; k < n; ++k)
-  {
-    const double kD = static_cast<double>(k);
-    const double j = jitter.j[k];
-    const double t = f * kD * j;
-    const double arc = ArcWeight(t);
-    const double value = ArcValue(arc, step, D, kD, mid);
-    // A restarted envelope can overshoot below -1; the interpolated value is floored at 0.
-    sum += 1.0 / ((value < 0.0 ? 0.0 : value) + 1.0);
-  }
-  st.prevEnvelope = envelope;
-  const double gi = f * sum;
-  // Threshold limit: a high threshold pulls small reductions toward unity gain.
-  const double o = Clamp(gi + sc.gainThreshold, 0.0, 1.0);
-  const double so = Smooth(o);
-  return (1.0 - so) * gi + so;
+  if (lane1IsCopy)
+    return RunDetectorPairFor<true>(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope);
+  RunDetectorPairFor<false>(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope);
 }
 
 // RunGainComputerPair with the sub-step count known at compile time.
@@ -384,6 +246,30 @@ void RunGainComputerPair(CompressorState (&st)[2], const BlockConstants& bc, con
     case 12: return RunGainComputerPairN<12>(st, bc, sc, jitter, envelope, gain);
     default: return RunGainComputerPairN<16>(st, bc, sc, jitter, envelope, gain);
   }
+}
+
+double RunDetector(CompressorState& st, FilterStates& z, const FilterBank& bank, const BlockConstants& bc,
+                   const StripConstants& sc, const SubStepJitter& crossfadeJitter,
+                   const SubStepJitter& envelopeJitter, double detectorInput)
+{
+  Twin<CompressorState> states(st);
+  Twin<FilterStates> filters(z);
+  double envelope[2];
+  RunDetectorPair(states.lane, filters.lane, bank, bc, Twin(sc).lane, Twin(crossfadeJitter).lane,
+                  Twin(envelopeJitter).lane, Twin(detectorInput).lane, envelope, true);
+  st = states.lane[0];
+  z = filters.lane[0];
+  return envelope[0];
+}
+
+double RunGainComputer(CompressorState& st, const BlockConstants& bc, const StripConstants& sc,
+                       const SubStepJitter& jitter, double envelope)
+{
+  Twin<CompressorState> states(st);
+  double gain[2];
+  RunGainComputerPair(states.lane, bc, Twin(sc).lane, Twin(jitter).lane, Twin(envelope).lane, gain);
+  st = states.lane[0];
+  return gain[0];
 }
 
 } // namespace dsp

@@ -1,5 +1,5 @@
 #pragma once
-// The compressor of one strip: the detector turns the detector input into an
+// The compressor of the strips: the detector turns the detector input into an
 // envelope (excess over the threshold in dB, attack/release), the gain computer
 // turns the envelope into a gain. Both run on sub-steps.
 
@@ -33,24 +33,22 @@ struct CompressorState
   }
 };
 
-// Detector from the side-chain filter on, with the jitter factors of its crossfade and envelope
-// loops (drawn in that order): returns the strip's new envelope.
+// Both strips' detectors in lockstep (lane s = strip s), each lane at its own side-chain filter position;
+// lane1IsCopy: lane 1 is a scratch copy of lane 0, so the library calls run on lane 0 only.
+void RunDetectorPair(CompressorState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
+                     const StripConstants (&sc)[2], const SubStepJitter (&crossfadeJitter)[2],
+                     const SubStepJitter (&envelopeJitter)[2], const double (&detectorInput)[2], double (&envelope)[2],
+                     bool lane1IsCopy = false);
+
+// Both strips' gain computers in lockstep: arc-interpolated 1 / (1 + envelope), limited by the threshold.
+void RunGainComputerPair(CompressorState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2],
+                         const SubStepJitter (&jitter)[2], const double (&envelope)[2], double (&gain)[2]);
+
+// One strip's detector (returns the new envelope) and gain computer, through the paired code with a scratch lane.
 double RunDetector(CompressorState& st, FilterStates& z, const FilterBank& bank, const BlockConstants& bc,
                    const StripConstants& sc, const SubStepJitter& crossfadeJitter,
                    const SubStepJitter& envelopeJitter, double detectorInput);
-
-// Both strips' detectors in lockstep (lane s = strip s), the arithmetic of two RunDetector calls; the
-// jitter factors are drawn beforehand in RunDetector's order; both sc[s].filterBeforeDetector are equal.
-void RunDetectorPair(CompressorState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
-                     const StripConstants (&sc)[2], const SubStepJitter (&crossfadeJitter)[2],
-                     const SubStepJitter (&envelopeJitter)[2], const double (&detectorInput)[2], double (&envelope)[2]);
-
-// Gain computer: arc-interpolated 1 / (1 + envelope), limited by the threshold.
 double RunGainComputer(CompressorState& st, const BlockConstants& bc, const StripConstants& sc,
                        const SubStepJitter& jitter, double envelope);
-
-// Both strips' gain computers in lockstep with jitter factors drawn beforehand, as two RunGainComputer calls.
-void RunGainComputerPair(CompressorState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2],
-                         const SubStepJitter (&jitter)[2], const double (&envelope)[2], double (&gain)[2]);
 
 } // namespace dsp

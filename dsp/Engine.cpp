@@ -292,9 +292,8 @@ void Engine::DetectorPasses(const double (&key)[2])
 
 void Engine::RunDetectors(const double (&d)[2])
 {
-  // Both strips in lockstep when both detectors run with the side-chain filter at the same place.
-  if (mDetectorActive[0] && mDetectorActive[1] &&
-      mStrip[0].filterBeforeDetector == mStrip[1].filterBeforeDetector)
+  // Both detectors in lockstep when both run, whatever their side-chain filter positions.
+  if (mDetectorActive[0] && mDetectorActive[1])
   {
     RunDetectorPair(mCompressor, mFilterStates, mFilters, mBlock, mStrip, mCrossfadeJitter, mEnvelopeJitter, d,
                     mEnvelope);

@@ -156,17 +156,38 @@ struct PairBuffer
   Pair operator[](int k) const { return Pair::Load(v + 2 * k); }
   void Set(int k, Pair x) { x.StoreTo(v + 2 * k); }
   // Every lane of the first n entries replaced by the C library's sine, or natural logarithm, of it.
-  void Sin(int n)
+  void Sin(int n, bool lane1IsCopy = false)
   {
+    if (lane1IsCopy)
+      return Lane0Only(n, [](double x) { return std::sin(x); });
     for (int i = 0; i < 2 * n; ++i)
       v[i] = std::sin(v[i]);
   }
-  void Log(int n)
+  void Log(int n, bool lane1IsCopy = false)
   {
+    if (lane1IsCopy)
+      return Lane0Only(n, [](double x) { return std::log(x); });
     for (int i = 0; i < 2 * n; ++i)
       v[i] = std::log(v[i]);
   }
+
+private:
+  // A scratch lane 1 equals lane 0, so it takes lane 0's result instead of a second call.
+  template <class F>
+  [[gnu::noinline]] void Lane0Only(int n, F f)
+  {
+    for (int k = 0; k < n; ++k)
+      v[2 * k] = v[2 * k + 1] = f(v[2 * k]);
+  }
 };
 
+// One strip's value in both lanes: a single strip runs the two-lane code with lane 1 as a scratch copy.
+template <class T>
+struct Twin
+{
+  T lane[2];
+
+  explicit Twin(const T& x) : lane{x, x} {}
+};
 
 } // namespace dsp

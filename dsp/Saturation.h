@@ -29,23 +29,20 @@ struct DryState
   void Reset() { d1 = d2 = d3 = d4 = d5 = 0.0; }
 };
 
-// Wet stage with its linear-shaped jitter factors: returns the shaped, wet-gained compressed signal.
-double RunWetStage(WetState& st, const BlockConstants& bc, const StripConstants& sc, const SubStepJitter& jitter,
-                   double compressed, double removed);
-
-// Dry stage with its smooth-shaped jitter factors: returns the dry signal (before the dry gain);
-// updates the dry feedback value.
-double RunDryStage(DryState& st, FilterStates& z, const FilterBank& bank, const BlockConstants& bc,
-                   const StripConstants& sc, const SubStepJitter& jitter, double keyMix, double& dryFeedback);
-
-// Both strips' wet stages in lockstep (lane s = strip s), as two RunWetStage calls; compressed holds
-// the results on return.
+// Both strips' wet stages in lockstep (lane s = strip s); compressed holds the shaped, wet-gained signals on return.
 void RunWetStagePair(WetState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2],
                      const SubStepJitter (&jitter)[2], double (&compressed)[2], const double (&removed)[2]);
 
-// Both strips' dry stages in lockstep, as two RunDryStage calls; keyMix holds the results on return.
+// Both strips' dry stages in lockstep; keyMix holds the dry signals (before the dry gain) on return.
+// lane1IsCopy: lane 1 is a scratch copy of lane 0, so the library calls run on lane 0 only.
 void RunDryStagePair(DryState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
                      const StripConstants (&sc)[2], const SubStepJitter (&jitter)[2], double (&keyMix)[2],
-                     double (&dryFeedback)[2]);
+                     double (&dryFeedback)[2], bool lane1IsCopy = false);
+
+// One strip's wet and dry stages (results as in lane 0 above), through the paired code with a scratch lane.
+double RunWetStage(WetState& st, const BlockConstants& bc, const StripConstants& sc, const SubStepJitter& jitter,
+                   double compressed, double removed);
+double RunDryStage(DryState& st, FilterStates& z, const FilterBank& bank, const BlockConstants& bc,
+                   const StripConstants& sc, const SubStepJitter& jitter, double keyMix, double& dryFeedback);
 
 } // namespace dsp

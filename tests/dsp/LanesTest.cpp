@@ -1,8 +1,10 @@
-// The two-strip forms against the one-strip forms: every lane of a Pair operation, and every
-// paired stage, must give the bits the scalar code gives for that strip.
+// The two-lane code against one strip at a time: every lane of a Pair operation must give the bits of
+// the scalar primitive, each lane of a paired stage the bits of its strip run alone (lane 1 a scratch
+// copy), and a strip run alone the bits recorded from the former one-strip scalar stages.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -114,81 +116,175 @@ dsp::StripConstants StripFor(int s)
   return sc;
 }
 
-TEST(LanesTest, PairedStagesGiveTheBitsOfOneStripAtATime)
+// Block constants of a stage test at N sub-steps.
+dsp::BlockConstants BlockFor(int n)
+{
+  dsp::BlockConstants bc;
+  bc.subSteps = n;
+  bc.subStepsD = n;
+  bc.f = 1.0 / n;
+  bc.arcDepth = dsp::ArcDepth(n);
+  bc.slowAutoRelease = 1e-6;
+  bc.fastAutoRelease = 5e-4;
+  bc.slowCoef = 2e-5;
+  bc.slowCoefComplement = 1.0 - bc.slowCoef;
+  bc.slowCoefThird = bc.slowCoef / 3.0;
+  bc.slowCoefThirdComplement = 1.0 - bc.slowCoefThird;
+  bc.wet1 = 0.15, bc.wet1C = 0.85, bc.wet2 = 0.25 / n, bc.wet2C = 1.0 - bc.wet2;
+  bc.wet3 = 0.5 / n, bc.wet3C = 1.0 - bc.wet3, bc.wet4 = 0.075, bc.wet4C = 0.925;
+  bc.dry1 = 1.0 / n, bc.dry1C = 1.0 - bc.dry1, bc.dry2 = 0.4 / n, bc.dry2C = 1.0 - bc.dry2;
+  bc.dry3 = 0.03 / n, bc.dry3C = 1.0 - bc.dry3, bc.dry4 = 0.4, bc.dry4C = 0.6, bc.dry5 = 0.03, bc.dry5C = 0.97;
+  bc.dryLimit = 0.00016;
+  return bc;
+}
+
+// Jitter factors of one sample for both strips, drawn in the engine's order, and the stage inputs.
+struct SampleDraws
+{
+  dsp::SubStepJitter cross[2], env[2], gain[2], wet[2], dry[2];
+  double in[2];
+
+  SampleDraws(dsp::RandomState& rng, int n, int i)
+  {
+    // Bursts with silence and a flip of sign keep every branch of the dead zone and slew limit busy.
+    const double t = i / 48000.0;
+    const double burst = (i / 300) % 3 == 0 ? 0.0 : 1.0;
+    in[0] = burst * 0.9 * std::sin(2 * M_PI * 220 * t);
+    in[1] = 0.6 * std::sin(2 * M_PI * 3000 * t + 1);
+    for (int s = 0; s < 2; ++s)
+    {
+      cross[s].DrawSmooth(rng, 0.5, n);
+      env[s].DrawSmooth(rng, 0.5, n);
+      gain[s].DrawSmooth(rng, 0.5, n);
+      wet[s].DrawLinear(rng, 0.5, n);
+      dry[s].DrawSmooth(rng, 0.5, n);
+    }
+  }
+};
+
+// One strip's stage states and results of a sample: envelope, gain, wet, dry and dry feedback.
+struct StripRun
+{
+  dsp::CompressorState comp;
+  dsp::FilterStates z;
+  dsp::WetState wet;
+  dsp::DryState dry;
+  double dryFeedback = 0.0;
+  double out[5] = {};
+
+  void Step(const dsp::FilterBank& bank, const dsp::BlockConstants& bc, const dsp::StripConstants& sc,
+            const SampleDraws& d, int s)
+  {
+    const double x = d.in[s];
+    const double e = dsp::RunDetector(comp, z, bank, bc, sc, d.cross[s], d.env[s], x);
+    const double g = dsp::RunGainComputer(comp, bc, sc, d.gain[s], e);
+    const double w = dsp::RunWetStage(wet, bc, sc, d.wet[s], g * x, x - g * x);
+    const double y = dsp::RunDryStage(dry, z, bank, bc, sc, d.dry[s], x, dryFeedback);
+    const double r[5] = {e, g, w, y, dryFeedback};
+    std::copy(r, r + 5, out);
+  }
+};
+
+// The filter bank at N sub-steps with different side-chain filters per strip.
+dsp::FilterBank BankFor(int n)
 {
   dsp::FilterBank bank;
-  for (int os = 0; os < 5; ++os)
-    for (bool before : {false, true})
-    {
-      const int n = dsp::SubStepsForOversampling(os, 8);
-      bank.Redesign(48000.0f, n);
-      bank.DesignSidechain(0, 80.0, 48000.0f);
-      bank.DesignSidechain(1, 10.0, 48000.0f);
-      dsp::BlockConstants bc;
-      bc.subSteps = n;
-      bc.subStepsD = n;
-      bc.f = 1.0 / n;
-      bc.arcDepth = dsp::ArcDepth(n);
-      bc.slowAutoRelease = 1e-6;
-      bc.fastAutoRelease = 5e-4;
-      bc.slowCoef = 2e-5;
-      bc.slowCoefComplement = 1.0 - bc.slowCoef;
-      bc.slowCoefThird = bc.slowCoef / 3.0;
-      bc.slowCoefThirdComplement = 1.0 - bc.slowCoefThird;
-      bc.wet1 = 0.15, bc.wet1C = 0.85, bc.wet2 = 0.25 / n, bc.wet2C = 1.0 - bc.wet2;
-      bc.wet3 = 0.5 / n, bc.wet3C = 1.0 - bc.wet3, bc.wet4 = 0.075, bc.wet4C = 0.925;
-      bc.dry1 = 1.0 / n, bc.dry1C = 1.0 - bc.dry1, bc.dry2 = 0.4 / n, bc.dry2C = 1.0 - bc.dry2;
-      bc.dry3 = 0.03 / n, bc.dry3C = 1.0 - bc.dry3, bc.dry4 = 0.4, bc.dry4C = 0.6, bc.dry5 = 0.03, bc.dry5C = 0.97;
-      bc.dryLimit = 0.00016;
-      const dsp::StripConstants sc[2] = {StripFor(0), StripFor(1)};
-      dsp::StripConstants scb[2] = {sc[0], sc[1]};
-      scb[0].filterBeforeDetector = before;
-      scb[1].filterBeforeDetector = before;
+  bank.Redesign(48000.0f, n);
+  bank.DesignSidechain(0, 80.0, 48000.0f);
+  bank.DesignSidechain(1, 10.0, 48000.0f);
+  return bank;
+}
 
-      dsp::CompressorState pairComp[2], oneComp[2];
-      dsp::FilterStates pairZ[2], oneZ[2];
-      dsp::WetState pairWet[2], oneWet[2];
-      dsp::DryState pairDry[2], oneDry[2];
+// Side-chain filter positions (before the detector) of strips 0 and 1: equal and differing.
+constexpr bool kPositions[4][2] = {{false, false}, {true, true}, {false, true}, {true, false}};
+
+// Filter bank and constants of a stage test at an "OverSampling" index and side-chain filter positions.
+struct StageSetup
+{
+  int n;
+  dsp::FilterBank bank;
+  dsp::BlockConstants bc;
+  dsp::StripConstants sc[2];
+
+  StageSetup(int os, const bool (&position)[2])
+    : n(dsp::SubStepsForOversampling(os, 8)), bank(BankFor(n)), bc(BlockFor(n)), sc{StripFor(0), StripFor(1)}
+  {
+    sc[0].filterBeforeDetector = position[0];
+    sc[1].filterBeforeDetector = position[1];
+  }
+};
+
+TEST(LanesTest, PairedLanesGiveTheBitsOfEachStripAlone)
+{
+  for (int os = 0; os < 5; ++os)
+    for (const auto& position : kPositions)
+    {
+      const StageSetup t(os, position);
+      const int n = t.n;
+      const dsp::FilterBank& bank = t.bank;
+      const dsp::BlockConstants& bc = t.bc;
+      const dsp::StripConstants(&sc)[2] = t.sc;
+
+      dsp::CompressorState pairComp[2];
+      dsp::FilterStates pairZ[2];
+      dsp::WetState pairWet[2];
+      dsp::DryState pairDry[2];
+      double dryFeedbackPair[2] = {0.0, 0.0};
+      StripRun alone[2];
       dsp::RandomState rng;
-      dsp::SubStepJitter cross[2], env[2], gain[2], wet[2], dry[2];
-      double dryFeedbackPair[2] = {0.0, 0.0}, dryFeedbackOne[2] = {0.0, 0.0};
       for (int i = 0; i < 3000; ++i)
       {
-        // Bursts with silence and a flip of sign keep every branch of the dead zone and slew limit busy.
-        const double t = i / 48000.0;
-        const double burst = (i / 300) % 3 == 0 ? 0.0 : 1.0;
-        const double in[2] = {burst * 0.9 * std::sin(2 * M_PI * 220 * t), 0.6 * std::sin(2 * M_PI * 3000 * t + 1)};
-        for (int s = 0; s < 2; ++s)
-        {
-          cross[s].DrawSmooth(rng, 0.5, n);
-          env[s].DrawSmooth(rng, 0.5, n);
-          gain[s].DrawSmooth(rng, 0.5, n);
-          wet[s].DrawLinear(rng, 0.5, n);
-          dry[s].DrawSmooth(rng, 0.5, n);
-        }
+        const SampleDraws d(rng, n, i);
         double envelopePair[2];
-        dsp::RunDetectorPair(pairComp, pairZ, bank, bc, scb, cross, env, in, envelopePair);
+        dsp::RunDetectorPair(pairComp, pairZ, bank, bc, sc, d.cross, d.env, d.in, envelopePair);
         double gainPair[2];
-        dsp::RunGainComputerPair(pairComp, bc, scb, gain, envelopePair, gainPair);
-        double wetPair[2] = {gainPair[0] * in[0], gainPair[1] * in[1]};
-        const double removed[2] = {in[0] - wetPair[0], in[1] - wetPair[1]};
-        dsp::RunWetStagePair(pairWet, bc, scb, wet, wetPair, removed);
-        double dryPair[2] = {in[0], in[1]};
-        dsp::RunDryStagePair(pairDry, pairZ, bank, bc, scb, dry, dryPair, dryFeedbackPair);
+        dsp::RunGainComputerPair(pairComp, bc, sc, d.gain, envelopePair, gainPair);
+        double wetPair[2] = {gainPair[0] * d.in[0], gainPair[1] * d.in[1]};
+        const double removed[2] = {d.in[0] - wetPair[0], d.in[1] - wetPair[1]};
+        dsp::RunWetStagePair(pairWet, bc, sc, d.wet, wetPair, removed);
+        double dryPair[2] = {d.in[0], d.in[1]};
+        dsp::RunDryStagePair(pairDry, pairZ, bank, bc, sc, d.dry, dryPair, dryFeedbackPair);
         for (int s = 0; s < 2; ++s)
         {
-          const double e = dsp::RunDetector(oneComp[s], oneZ[s], bank, bc, scb[s], cross[s], env[s], in[s]);
-          const double g = dsp::RunGainComputer(oneComp[s], bc, scb[s], gain[s], e);
-          const double w = dsp::RunWetStage(oneWet[s], bc, scb[s], wet[s], g * in[s], in[s] - g * in[s]);
-          const double d = dsp::RunDryStage(oneDry[s], oneZ[s], bank, bc, scb[s], dry[s], in[s], dryFeedbackOne[s]);
-          ASSERT_EQ(Bits(envelopePair[s]), Bits(e)) << "N " << n << " strip " << s << " sample " << i;
-          ASSERT_EQ(Bits(gainPair[s]), Bits(g)) << "N " << n << " strip " << s << " sample " << i;
-          ASSERT_EQ(Bits(wetPair[s]), Bits(w)) << "N " << n << " strip " << s << " sample " << i;
-          ASSERT_EQ(Bits(dryPair[s]), Bits(d)) << "N " << n << " strip " << s << " sample " << i;
-          ASSERT_EQ(Bits(dryFeedbackPair[s]), Bits(dryFeedbackOne[s])) << "N " << n << " strip " << s;
+          alone[s].Step(bank, bc, sc[s], d, s);
+          const double pair[5] = {envelopePair[s], gainPair[s], wetPair[s], dryPair[s], dryFeedbackPair[s]};
+          for (int v = 0; v < 5; ++v)
+            ASSERT_EQ(Bits(pair[v]), Bits(alone[s].out[v]))
+              << "N " << n << " strip " << s << " value " << v << " sample " << i << " filter first "
+              << position[0] << "/" << position[1];
         }
       }
     }
+}
+
+// Hash of every result of both strips run alone, for each N and filter position, 3000 samples each.
+std::uint64_t HashOfStripsAlone()
+{
+  std::uint64_t h = 14695981039346656037ull;
+  for (int os = 0; os < 5; ++os)
+    for (const auto& position : kPositions)
+    {
+      const StageSetup t(os, position);
+      StripRun alone[2];
+      dsp::RandomState rng;
+      for (int i = 0; i < 3000; ++i)
+      {
+        const SampleDraws d(rng, t.n, i);
+        for (int s = 0; s < 2; ++s)
+        {
+          alone[s].Step(t.bank, t.bc, t.sc[s], d, s);
+          for (double v : alone[s].out)
+            h = (h ^ Bits(v)) * 1099511628211ull;
+        }
+      }
+    }
+  return h;
+}
+
+TEST(LanesTest, OneStripAloneGivesTheBitsOfTheFormerScalarStages)
+{
+  // Recorded from the one-strip scalar stage code that the two-lane code replaced.
+  EXPECT_EQ(HashOfStripsAlone(), 0xa24f7d417826c049ull);
 }
 
 } // namespace
