@@ -7,17 +7,19 @@
 #include <cstdint>
 #include <vector>
 
-#include "plugin/Parameters.h"
+#include "plugin/ParameterTable.h"
 
 namespace engineconfigs {
 
 using Values = std::array<double, kNumParams>;
 
-// The parameters' default values in index order.
+// The parameters' default values in index order, from the declaration table.
 inline Values DefaultValues()
 {
-  return {1,  0,   -24, 0, 0,   20,  320, 10, 1, 0, 0, 0, 0, -24, 0, 0, 20, 320, 10, 1, 0, 0, 0,
-          0,  0,   0,   0, 1,   1,   -0.0, 1,  1, 1, 0, 0, 1, 0.3, 0, 0, 0, 0, 0, 2, 3, 0, 0};
+  Values v{};
+  for (const ParamSpec& row : kParamTable)
+    v[row.index] = row.defaultVal;
+  return v;
 }
 
 // Every stage working: deep threshold, wet and dry saturation, tone stage, clipper, mid/side, "Channel Link" 0.

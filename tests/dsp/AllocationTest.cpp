@@ -1,39 +1,10 @@
-// The audio path allocates nothing: every global allocation is counted while
+// The engine's block callback allocates nothing, locks nothing and writes nothing while
 // blocks run with settings that change between blocks.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "tests/dsp/EngineHarness.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// The replacements pair malloc with free, which the compiler cannot see across the operators.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1))
-    return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/AudioPathProbe.h"
 
 namespace {
 
@@ -77,15 +48,16 @@ TEST(AllocationTest, ProcessBlockNeverAllocates)
   dsp::Engine engine;
   engine.Reset(48000.0);
 
-  const long before = gAllocations.load();
   for (int b = 0; b < kBlocks; ++b)
   {
+    AudioPathProbe::Scope audioPath;
     const int pos = (b % 64) * kBlock;
     const double* ins[4] = {&in.ch[0][pos], &in.ch[1][pos], &in.ch[2][pos], &in.ch[3][pos]};
     engine.ProcessBlock(params[b], rates[b], 90.0 + b % 50, ins, outs, kBlock);
   }
-  const long during = gAllocations.load() - before;
-  EXPECT_EQ(during, 0);
+  EXPECT_EQ(AudioPathProbe::Allocations(), 0);
+  EXPECT_EQ(AudioPathProbe::Locks(), 0);
+  EXPECT_EQ(AudioPathProbe::Writes(), 0);
   EXPECT_TRUE(std::isfinite(out0[0]));
 }
 
