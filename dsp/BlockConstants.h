@@ -35,18 +35,18 @@ struct BlockConstants
   double dryLimit = 0.0;        // slew limit per sub-step 0.00016 / rate ratio
   double meterA = 0.0;          // 1 / (fs * 0.2)
   double meterComplement = 1.0;
-  // Smoother coefficients of the wet, dry and tone stages with their complements.
-  double wet1 = 0.0, wet1C = 1.0;   // 0.15 g
-  double wet2 = 0.0, wet2C = 1.0;   // 0.25 f g
-  double wet3 = 0.0, wet3C = 1.0;   // 0.5 f g
-  double wet4 = 0.0, wet4C = 1.0;   // 0.075 g
-  double dry1 = 0.0, dry1C = 1.0;   // f g
-  double dry2 = 0.0, dry2C = 1.0;   // 0.4 f g
-  double dry3 = 0.0, dry3C = 1.0;   // 0.03 f g
-  double dry4 = 0.0, dry4C = 1.0;   // 0.4 g
-  double dry5 = 0.0, dry5C = 1.0;   // 0.03 g
+  // Smoother coefficients of the wet, dry and tone stages.
+  OnePoleCoef wet1;              // 0.15 g
+  OnePoleCoef wet2;              // 0.25 f g
+  OnePoleCoef wet3;              // 0.5 f g
+  OnePoleCoef wet4;              // 0.075 g
+  OnePoleCoef dry1;              // f g
+  OnePoleCoef dry2;              // 0.4 f g
+  OnePoleCoef dry3;              // 0.03 f g
+  OnePoleCoef dry4;              // 0.4 g
+  OnePoleCoef dry5;              // 0.03 g
   double gComplement = 0.0;         // 1 - g
-  double slow3 = 0.0, slow3C = 1.0; // 0.003 g
+  OnePoleCoef slow3;            // 0.003 g
 };
 
 // Per-strip values from the strip's parameter set.

@@ -121,6 +121,7 @@ inline Pair SmoothClamped(Pair x) { return Smooth(Clamp(x, 0.0, 1.0)); }
 inline Pair ParabolicSine(Pair v) { return kFourOverPi * v - (kFourOverPiSquared * v) * Abs(v); }
 
 inline Pair OnePole(Pair k, Pair oneMinusK, Pair x, Pair y) { return k * x + Flush(oneMinusK * y); }
+inline Pair OnePole(const OnePoleCoef& c, Pair x, Pair y) { return OnePole(Pair(c.k), Pair(c.complement), x, y); }
 
 inline Pair HalfSampleAverage(Pair v, Pair& h)
 {

@@ -62,6 +62,16 @@ inline double OnePole(double k, double oneMinusK, double x, double y)
   return k * x + Flush(oneMinusK * y);
 }
 
+// A one-pole smoother's coefficient k with its complement 1 - k, computed once per block.
+struct OnePoleCoef
+{
+  double k = 0.0;
+  double complement = 1.0;
+  static OnePoleCoef Of(double k) { return {k, 1.0 - k}; }
+};
+
+inline double OnePole(const OnePoleCoef& c, double x, double y) { return OnePole(c.k, c.complement, x, y); }
+
 // Half-sample average (v + h) / 2, computed as v - (v - h) * 0.5; h then holds v.
 inline double HalfSampleAverage(double v, double& h)
 {

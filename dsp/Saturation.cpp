@@ -16,7 +16,7 @@ void RunWetStagePairN(WetState (&st)[2], const BlockConstants& bc, const StripCo
   const double f = bc.f;
   const Pair in(compressed[0], compressed[1]);
   Pair w1(st[0].w1, st[1].w1);
-  w1 = OnePole(bc.wet1, bc.wet1C, in - Pair(removed[0], removed[1]), w1);
+  w1 = OnePole(bc.wet1, in - Pair(removed[0], removed[1]), w1);
   const Pair drive = Pair(sc[0].wetSat, sc[1].wetSat) * w1;
   const Pair gx = in - drive;
   const Pair prevDrive(st[0].prevDrive, st[1].prevDrive);
@@ -28,12 +28,12 @@ void RunWetStagePairN(WetState (&st)[2], const BlockConstants& bc, const StripCo
     const Pair j(jitter[0].j[k], jitter[1].j[k]);
     const Pair wo = SmoothClamped(kD * f * j * j);
     const Pair wn = SmoothClamped((1.0 - kD * f * j) * j);
-    w2 = OnePole(bc.wet2, bc.wet2C, wn * drive + wo * prevDrive, w2);
+    w2 = OnePole(bc.wet2, wn * drive + wo * prevDrive, w2);
     Pair v = w2;
     // The drive fades out as |v| approaches 0.5.
     const Pair window = SmoothClamped(1.0 - Abs(2.0 * v));
     v = v * window;
-    w3 = OnePole(bc.wet3, bc.wet3C, v - ParabolicSine(v), w3);
+    w3 = OnePole(bc.wet3, v - ParabolicSine(v), w3);
     sum += w3;
   }
   w2.Store(st[0].w2, st[1].w2);
@@ -41,7 +41,7 @@ void RunWetStagePairN(WetState (&st)[2], const BlockConstants& bc, const StripCo
   drive.Store(st[0].prevDrive, st[1].prevDrive);
   const Pair hb = f * sum - gx;
   Pair w4(st[0].w4, st[1].w4);
-  w4 = OnePole(bc.wet4, bc.wet4C, hb, w4);
+  w4 = OnePole(bc.wet4, hb, w4);
   w1.Store(st[0].w1, st[1].w1);
   w4.Store(st[0].w4, st[1].w4);
   const Pair out = (in - Pair(sc[0].wetAmount, sc[1].wetAmount) * (hb - w4)) * Pair(sc[0].wetGain, sc[1].wetGain);
@@ -98,7 +98,7 @@ void RunDryStagePairN(DryState (&st)[2], FilterStates (&z)[2], const FilterBank&
     x = Select(Greater(h, lim), feedback + lim, x);
     x = Select(Greater(-h, lim), feedback - lim, x);
     const Pair x2 = (x + d1) / 2.0;
-    d1 = Flush(bc.dry1 * x + bc.dry1C * d1);
+    d1 = Flush(bc.dry1.k * x + bc.dry1.complement * d1);
     const Pair y = Biquad(lp, x2, za, zb);
     sine.Set(k, y);
     x = y;
@@ -109,9 +109,9 @@ void RunDryStagePairN(DryState (&st)[2], FilterStates (&z)[2], const FilterBank&
   for (int k = 0; k < n; ++k)
   {
     sum = sum + sine[k];
-    d2 = OnePole(bc.dry2, bc.dry2C, sum, d2);
+    d2 = OnePole(bc.dry2, sum, d2);
     sum = d2;
-    d3 = OnePole(bc.dry3, bc.dry3C, sum, d3);
+    d3 = OnePole(bc.dry3, sum, d3);
     sum = sum - d3;
   }
   za.Store(z[0].z1[kSlotDryLowPass], z[1].z1[kSlotDryLowPass]);
@@ -125,8 +125,8 @@ void RunDryStagePairN(DryState (&st)[2], FilterStates (&z)[2], const FilterBank&
   const Pair q0 = fb - key;
   const Pair q = q0 * 0.5 * 0.8 + q0 * 0.2;
   Pair d4(st[0].d4, st[1].d4), d5(st[0].d5, st[1].d5);
-  d4 = OnePole(bc.dry4, bc.dry4C, q, d4);
-  d5 = OnePole(bc.dry5, bc.dry5C, d4, d5);
+  d4 = OnePole(bc.dry4, q, d4);
+  d5 = OnePole(bc.dry5, d4, d5);
   d4.Store(st[0].d4, st[1].d4);
   d5.Store(st[0].d5, st[1].d5);
   const Pair out = (key + Pair(sc[0].drySatAmount, sc[1].drySatAmount) * (d4 - d5)) * Pair(sc[0].dryFade, sc[1].dryFade);

@@ -36,7 +36,7 @@ double RunToneStage(ToneState& st, FilterStates& z, const FilterBank& bank, cons
   st.s2 = bc.slowCoef * std::fabs(st.s1) + bc.slowCoefComplement * st.s2;
   st.s2 = Flush(ParabolicSine(st.s2));
   const double y6 = z.Run(bank.slot[kSlotHighPass20], kSlotHighPass20, l);
-  st.t3 = OnePole(bc.slow3, bc.slow3C, y6, st.t3);
+  st.t3 = OnePole(bc.slow3, y6, st.t3);
   return work + b * st.t3;
 }
 

@@ -130,10 +130,15 @@ dsp::BlockConstants BlockFor(int n)
   bc.slowCoefComplement = 1.0 - bc.slowCoef;
   bc.slowCoefThird = bc.slowCoef / 3.0;
   bc.slowCoefThirdComplement = 1.0 - bc.slowCoefThird;
-  bc.wet1 = 0.15, bc.wet1C = 0.85, bc.wet2 = 0.25 / n, bc.wet2C = 1.0 - bc.wet2;
-  bc.wet3 = 0.5 / n, bc.wet3C = 1.0 - bc.wet3, bc.wet4 = 0.075, bc.wet4C = 0.925;
-  bc.dry1 = 1.0 / n, bc.dry1C = 1.0 - bc.dry1, bc.dry2 = 0.4 / n, bc.dry2C = 1.0 - bc.dry2;
-  bc.dry3 = 0.03 / n, bc.dry3C = 1.0 - bc.dry3, bc.dry4 = 0.4, bc.dry4C = 0.6, bc.dry5 = 0.03, bc.dry5C = 0.97;
+  bc.wet1 = {0.15, 0.85};
+  bc.wet2 = dsp::OnePoleCoef::Of(0.25 / n);
+  bc.wet3 = dsp::OnePoleCoef::Of(0.5 / n);
+  bc.wet4 = {0.075, 0.925};
+  bc.dry1 = dsp::OnePoleCoef::Of(1.0 / n);
+  bc.dry2 = dsp::OnePoleCoef::Of(0.4 / n);
+  bc.dry3 = dsp::OnePoleCoef::Of(0.03 / n);
+  bc.dry4 = {0.4, 0.6};
+  bc.dry5 = {0.03, 0.97};
   bc.dryLimit = 0.00016;
   return bc;
 }
