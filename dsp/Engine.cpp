@@ -51,13 +51,13 @@ void Engine::Reset(double sampleRate)
     mCompressor[s].Reset();
     mWet[s].Reset();
     mDry[s].Reset();
-    mTone[s].Reset();
     mMeterSmoother[s] = 0.0;
     mEnvelope[s] = 0.0;
     mRemoved[s] = 0.0;
     mGainReductionDb[s] = kMeterRestValue;
     mGainReductionNorm[s] = kMeterRestValue;
   }
+  mTone.Reset();
   mNeedsRecalc.store(true, std::memory_order_relaxed);
   PublishMeters();
 }
@@ -200,6 +200,7 @@ void Engine::SetupBlock(const BlockParams& params, double sampleRate, double tem
     sc.wetFade = Clamp((P.wetGain - kWetFadeFloor) / kWetFadeSpan, 0.0, 1.0);
     sc.depth = params.temphAmount * 0.5 + std::min(1.0, std::max(0.0, (P.wetGain - 1.0) / 1.5));
     sc.accentAmount = 0.075 * Clamp(sc.depth, 0.0, 1.0);
+    mToneConstants.Set(s, sc);
     mFilters.DesignSidechain(s, P.sidechainHz, fs);
   }
 }
@@ -341,9 +342,7 @@ void Engine::StripsInLockstep(const double (&key)[2])
   MeterUpdate(1);
   RunWetStagePair(mWet, mBlock, mStrip, mWetJitter, mWork, mRemoved);
   RunDryStagePair(mDry, mFilterStates, mFilters, mBlock, mStrip, mDryJitter, mKeyMix, mDryFeedback);
-  for (int s = 0; s < 2; ++s)
-    mWork[s] = RunToneStage(mTone[s], mFilterStates[s], mFilters, mBlock, mStrip[s], mInScaled[s], mWork[s],
-                            mKeyMix[s], mEnvelope[s]);
+  RunToneStagePair(mTone, mFilters, mBlock, mToneConstants, mInScaled, mWork, mKeyMix, mEnvelope);
 }
 
 void Engine::GainPass(int s)
@@ -367,8 +366,7 @@ void Engine::GainPass(int s)
   MeterUpdate(s);
   mWork[s] = RunWetStage(mWet[s], mBlock, sc, mWetJitter[s], mWork[s], mRemoved[s]);
   mKeyMix[s] = RunDryStage(mDry[s], mFilterStates[s], mFilters, mBlock, sc, mDryJitter[s], mKeyMix[s], mDryFeedback[s]);
-  mWork[s] = RunToneStage(mTone[s], mFilterStates[s], mFilters, mBlock, sc, mInScaled[s], mWork[s], mKeyMix[s],
-                          mEnvelope[s]);
+  mWork[s] = RunToneStage(mTone, s, mFilters, mBlock, sc, mInScaled[s], mWork[s], mKeyMix[s], mEnvelope[s]);
 }
 
 void Engine::MeterUpdate(int s)
@@ -399,9 +397,7 @@ void Engine::StripBypass(int s)
   mDryFeedback[s] = 0.0;
   mFeedbackSource[s] = 0.0;
   mCompressor[s].envState = 1.0;
-  mTone[s].s1 = 0.0;
-  mTone[s].s2 = 0.0;
-  mTone[s].prevLowPass = 0.0;
+  mTone.Clear(s, 0.0);
   DecayMeter(mMeterSmoother[s], mBlock.meterComplement, mGainReductionDb[s], mGainReductionNorm[s]);
 }
 
@@ -448,9 +444,7 @@ void Engine::PowerOffReset(int j)
   mCompressor[j].envState = 1.0;
   mRawIn[j] = kTiny;
   mClipper[j].ClearAntiAliasing();
-  mTone[j].s1 = 0.0;
-  mTone[j].s2 = 0.0;
-  mTone[j].prevLowPass = kTiny;
+  mTone.Clear(j, kTiny);
 }
 
 void Engine::PublishMeters()

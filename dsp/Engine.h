@@ -93,7 +93,7 @@ private:
   CompressorState mCompressor[2];
   WetState mWet[2];
   DryState mDry[2];
-  ToneState mTone[2];
+  ToneState mTone;  // both strips, interleaved
   double mMeterSmoother[2] = {kTiny, kTiny};
   ClipperState mClipper[2];
 
@@ -107,6 +107,7 @@ private:
   // Per-block values.
   BlockConstants mBlock;
   StripConstants mStrip[2];
+  ToneConstants mToneConstants;
   bool mDetectorActive[2] = {false, false};
   bool mGainActive[2] = {false, false};
   int mKeyInput[2] = {0, 1};

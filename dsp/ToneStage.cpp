@@ -1,43 +1,140 @@
 #include "dsp/ToneStage.h"
 
-#include <cmath>
+#include <cstring>
+
+#include "dsp/Lanes.h"
 
 namespace dsp {
+namespace {
 
-double RunToneStage(ToneState& st, FilterStates& z, const FilterBank& bank, const BlockConstants& bc,
-                    const StripConstants& sc, double inScaled, double wet, double dry, double envelope)
+constexpr int kToneSlot[kNumToneFilters] = {kSlotBand1750, kSlotBand13200, kSlotBand672,
+                                            kSlotBand9000, kSlotBand275,   kSlotHighPass20};
+
+// Every state of ToneState is a lane pair: the struct viewed as an array of pairs.
+constexpr int kNumStatePairs = static_cast<int>(sizeof(ToneState) / (2 * sizeof(double)));
+static_assert(sizeof(ToneState) == kNumStatePairs * 2 * sizeof(double));
+
+} // namespace
+
+ToneState::ToneState()
 {
-  const double dep = sc.depth;
-  // Reconstruction of the input from the band-filtered difference to the wet signal.
-  const double e = inScaled - wet;
-  const double y2 = z.Run(bank.slot[kSlotBand1750], kSlotBand1750, e);
-  const double y3 = z.Run(bank.slot[kSlotBand13200], kSlotBand13200, e);
-  const double y4 = z.Run(bank.slot[kSlotBand672], kSlotBand672, e);
-  const double y5 = z.Run(bank.slot[kSlotBand9000], kSlotBand9000, e);
-  const double y7 = z.Run(bank.slot[kSlotBand275], kSlotBand275, e);
-  const double rec = inScaled - (y3 + y4 * dep + y5 + y7 + y2) * 0.5;
+  for (int k = 0; k < kNumToneFilters; ++k)
+    z1[k][0] = z1[k][1] = z2[k][0] = z2[k][1] = kTiny;
+}
 
-  const double b = SmoothClamped(dep * envelope);
-  double work = ((1.0 - b) * wet + b * rec) * sc.wetFade;
-  work = work + sc.dryGain * dry;
+void ToneState::Reset()
+{
+  for (int s = 0; s < 2; ++s)
+  {
+    t1[s] = t2[s] = s1[s] = t3[s] = 0.0;
+    for (int k = 0; k < kNumToneFilters; ++k)
+      z1[k][s] = z2[k][s] = 0.0;
+  }
+}
+
+void ToneState::Clear(int s, double prevLowPassValue)
+{
+  s1[s] = 0.0;
+  s2[s] = 0.0;
+  prevLowPass[s] = prevLowPassValue;
+}
+
+ToneState ToneState::LoneStrip(int s) const
+{
+  double pairs[kNumStatePairs][2];
+  std::memcpy(pairs, this, sizeof(pairs));
+  for (auto& p : pairs)
+    p[1 - s] = p[s];
+  ToneState copy;
+  std::memcpy(&copy, pairs, sizeof(pairs));
+  return copy;
+}
+
+void ToneState::TakeLane(const ToneState& from, int s)
+{
+  double mine[kNumStatePairs][2];
+  double theirs[kNumStatePairs][2];
+  std::memcpy(mine, this, sizeof(mine));
+  std::memcpy(theirs, &from, sizeof(theirs));
+  for (int i = 0; i < kNumStatePairs; ++i)
+    mine[i][s] = theirs[i][s];
+  std::memcpy(this, mine, sizeof(mine));
+}
+
+void ToneConstants::Set(int s, const StripConstants& sc)
+{
+  depth[s] = sc.depth;
+  wetFade[s] = sc.wetFade;
+  dryGain[s] = sc.dryGain;
+  accentAmount[s] = sc.accentAmount;
+}
+
+void RunToneStagePair(ToneState& st, const FilterBank& bank, const BlockConstants& bc, const ToneConstants& tc,
+                      const double (&inScaled)[2], double (&work)[2], const double (&dry)[2],
+                      const double (&envelope)[2])
+{
+  const auto filter = [&](int k, Pair in)
+  {
+    Pair z1 = Pair::Load(st.z1[k]);
+    Pair z2 = Pair::Load(st.z2[k]);
+    const Pair out = Biquad(PairCoefs(bank.slot[kToneSlot[k]]), in, z1, z2);
+    z1.StoreTo(st.z1[k]);
+    z2.StoreTo(st.z2[k]);
+    return out;
+  };
+  const Pair dep = Pair::Load(tc.depth);
+  const Pair in = Pair::Load(inScaled);
+  const Pair wet = Pair::Load(work);
+  // Reconstruction of the input from the band-filtered difference to the wet signal.
+  const Pair e = in - wet;
+  const Pair y2 = filter(kToneBand1750, e);
+  const Pair y3 = filter(kToneBand13200, e);
+  const Pair y4 = filter(kToneBand672, e);
+  const Pair y5 = filter(kToneBand9000, e);
+  const Pair y7 = filter(kToneBand275, e);
+  const Pair rec = in - (y3 + y4 * dep + y5 + y7 + y2) * 0.5;
+
+  const Pair b = SmoothClamped(dep * Pair::Load(envelope));
+  Pair out = ((1.0 - b) * wet + b * rec) * Pair::Load(tc.wetFade);
+  out = out + Pair::Load(tc.dryGain) * Pair::Load(dry);
 
   // Accent: a share of the second difference of the low-passed output.
-  const double pl = st.prevLowPass;
-  st.t1 = OnePole(bc.g, bc.gComplement, work, st.t1);
-  st.prevLowPass = st.t1;
-  const double lt = work - pl;
-  const double lu = st.t2;
-  st.t2 = Flush(bc.gComplement * lu + bc.g * lt);
-  work = work + sc.accentAmount * (lt - (lt + lu) / 2.0);
+  const Pair g(bc.g);
+  const Pair gComplement(bc.gComplement);
+  const Pair pl = Pair::Load(st.prevLowPass);
+  const Pair t1 = OnePole(g, gComplement, out, Pair::Load(st.t1));
+  t1.StoreTo(st.t1);
+  t1.StoreTo(st.prevLowPass);
+  const Pair lt = out - pl;
+  const Pair lu = Pair::Load(st.t2);
+  Flush(gComplement * lu + g * lt).StoreTo(st.t2);
+  out = out + Pair::Load(tc.accentAmount) * (lt - (lt + lu) / 2.0);
 
   // Slow stage: changes of the long-term average, above 20 Hz, fed back by the envelope blend.
-  st.s1 = bc.slowCoef * work + bc.slowCoefComplement * st.s1;
-  const double l = st.s1 - st.s2 * st.s1;
-  st.s2 = bc.slowCoef * std::fabs(st.s1) + bc.slowCoefComplement * st.s2;
-  st.s2 = Flush(ParabolicSine(st.s2));
-  const double y6 = z.Run(bank.slot[kSlotHighPass20], kSlotHighPass20, l);
-  st.t3 = OnePole(bc.slow3, y6, st.t3);
-  return work + b * st.t3;
+  const Pair slowCoef(bc.slowCoef);
+  const Pair slowCoefComplement(bc.slowCoefComplement);
+  const Pair s1 = slowCoef * out + slowCoefComplement * Pair::Load(st.s1);
+  const Pair s2 = Pair::Load(st.s2);
+  const Pair l = s1 - s2 * s1;
+  Flush(ParabolicSine(slowCoef * Abs(s1) + slowCoefComplement * s2)).StoreTo(st.s2);
+  s1.StoreTo(st.s1);
+  const Pair y6 = filter(kToneHighPass20, l);
+  const Pair t3 = OnePole(bc.slow3, y6, Pair::Load(st.t3));
+  t3.StoreTo(st.t3);
+  (out + b * t3).StoreTo(work);
+}
+
+double RunToneStage(ToneState& st, int s, const FilterBank& bank, const BlockConstants& bc, const StripConstants& sc,
+                    double inScaled, double wet, double dry, double envelope)
+{
+  ToneState lone = st.LoneStrip(s);
+  ToneConstants tc;
+  tc.Set(0, sc);
+  tc.Set(1, sc);
+  double work[2] = {wet, wet};
+  RunToneStagePair(lone, bank, bc, tc, Twin(inScaled).lane, work, Twin(dry).lane, Twin(envelope).lane);
+  st.TakeLane(lone, s);
+  return work[0];
 }
 
 } // namespace dsp

@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "dsp/Lanes.h"
 #include "dsp/Saturation.h"
 #include "dsp/SubSteps.h"
+#include "dsp/ToneStage.h"
 
 namespace {
 
@@ -260,6 +262,56 @@ TEST(LanesTest, PairedLanesGiveTheBitsOfEachStripAlone)
         }
       }
     }
+}
+
+TEST(LanesTest, PairedToneStageGivesTheBitsOfEachStripAlone)
+{
+  // Each strip alone runs on its lane of one shared state, so a write reaching the other lane shows.
+  for (int os = 0; os < 5; ++os)
+  {
+    StageSetup t(os, kPositions[0]);
+    dsp::BlockConstants& bc = t.bc;
+    bc.g = 0.3;
+    bc.gComplement = 0.7;
+    bc.slowCoef = 0.01;
+    bc.slowCoefComplement = 0.99;
+    bc.slow3 = dsp::OnePoleCoef::Of(0.003 * bc.g);
+    for (int s = 0; s < 2; ++s)
+    {
+      t.sc[s].depth = s == 0 ? 0.4 : 1.3;
+      t.sc[s].wetFade = s == 0 ? 1.0 : 0.6;
+      t.sc[s].dryGain = s == 0 ? 0.0 : 0.35;
+      t.sc[s].accentAmount = 0.075 * std::min(1.0, t.sc[s].depth);
+    }
+    dsp::ToneConstants tc;
+    tc.Set(0, t.sc[0]);
+    tc.Set(1, t.sc[1]);
+    dsp::ToneState pair;
+    dsp::ToneState alone;
+    dsp::RandomState rng;
+    for (int i = 0; i < 3000; ++i)
+    {
+      const SampleDraws d(rng, t.n, i);
+      const double inScaled[2] = {d.in[0], d.in[1]};
+      const double wet[2] = {0.7 * d.in[0], d.in[1] * d.in[1]};
+      const double dry[2] = {0.5 * d.in[1], -0.25 * d.in[0]};
+      const double envelope[2] = {std::fabs(d.in[0]), 0.5 + 0.5 * d.in[1]};
+      if (i % 1000 == 500)
+      {
+        // A strip switched off clears only its own lane.
+        pair.Clear(i / 1000 % 2, 0.0);
+        alone.Clear(i / 1000 % 2, 0.0);
+      }
+      double work[2] = {wet[0], wet[1]};
+      dsp::RunToneStagePair(pair, t.bank, bc, tc, inScaled, work, dry, envelope);
+      for (int s = 0; s < 2; ++s)
+      {
+        const double out = dsp::RunToneStage(alone, s, t.bank, bc, t.sc[s], inScaled[s], wet[s], dry[s], envelope[s]);
+        ASSERT_EQ(Bits(work[s]), Bits(out)) << "N " << t.n << " strip " << s << " sample " << i;
+      }
+    }
+    EXPECT_EQ(std::memcmp(&pair, &alone, sizeof(pair)), 0) << "states differ at N " << t.n;
+  }
 }
 
 // Hash of every result of both strips run alone, for each N and filter position, 3000 samples each.
