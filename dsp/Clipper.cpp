@@ -110,9 +110,9 @@ void RunClippersN(ClipperState (&st)[2], const BlockConstants& bc, RandomState& 
     const double kD = static_cast<double>(k);
     const Pair ls(jitter[0][k], jitter[1][k]);
     const Pair t = kD * f * ls;
-    const Pair arc = Sqrt((2.0 - t) * t);
+    const Pair arc = ArcWeight(t);
     const Pair u = a * ls;
-    sine.Set(k, (arc * step * D + step * kD + mid) * ls * u);
+    sine.Set(k, ArcValue(arc, step, D, kD, mid) * ls * u);
   }
   sine.Sin(n);
   // Hard path per channel with its state.

@@ -136,8 +136,8 @@ void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const Filt
     const double kD = static_cast<double>(k);
     const Pair j(envelopeJitter[0].j[k], envelopeJitter[1].j[k]);
     const Pair t = f * kD * j;
-    const Pair arc = Sqrt((2.0 - t) * t);
-    const Pair v = Abs(arc * step * D + step * kD + mid);
+    const Pair arc = ArcWeight(t);
+    const Pair v = Abs(ArcValue(arc, step, D, kD, mid));
     level5[k] = HalfSampleAverage(v, h5);
     logs.Set(k, Abs(level5[k] + 1.0));
   }
@@ -222,8 +222,8 @@ void RunGainComputerPairN(CompressorState (&st)[2], const BlockConstants& bc, co
     const double kD = static_cast<double>(k);
     const Pair j(jitter[0].j[k], jitter[1].j[k]);
     const Pair t = f * kD * j;
-    const Pair arc = Sqrt((2.0 - t) * t);
-    const Pair value = arc * step * D + step * kD + mid;
+    const Pair arc = ArcWeight(t);
+    const Pair value = ArcValue(arc, step, D, kD, mid);
     // A restarted envelope can overshoot below -1; the interpolated value is floored at 0.
     sum += 1.0 / (Select(Less(value, 0.0), 0.0, value) + 1.0);
   }

@@ -123,6 +123,12 @@ inline Pair ParabolicSine(Pair v) { return kFourOverPi * v - (kFourOverPiSquared
 inline Pair OnePole(Pair k, Pair oneMinusK, Pair x, Pair y) { return k * x + Flush(oneMinusK * y); }
 inline Pair OnePole(const OnePoleCoef& c, Pair x, Pair y) { return OnePole(Pair(c.k), Pair(c.complement), x, y); }
 
+// Quarter-circle arc weight sqrt((2 - t) t) at position t = k f j.
+inline Pair ArcWeight(Pair t) { return Sqrt((2.0 - t) * t); }
+
+// Arc-interpolated value at sub-step k: arc * step * D + step * k + mid.
+inline Pair ArcValue(Pair arc, Pair step, double depth, double k, Pair mid) { return arc * step * depth + step * k + mid; }
+
 inline Pair HalfSampleAverage(Pair v, Pair& h)
 {
   const Pair result = v - (v - h) * 0.5;

@@ -42,16 +42,4 @@ inline double OutputTrim(int n)
   }
 }
 
-// Quarter-circle arc weight sqrt((2 - t) t) at position t = k f j.
-inline double ArcWeight(double t)
-{
-  return std::sqrt((2.0 - t) * t);
-}
-
-// Arc-interpolated value at sub-step k: arc * step * D + step * k + mid.
-inline double ArcValue(double arc, double step, double depth, double k, double mid)
-{
-  return arc * step * depth + step * k + mid;
-}
-
 } // namespace dsp
