@@ -49,12 +49,6 @@ void BM_Engine(benchmark::State& state, bool allStages)
 void BM_EngineDefaults(benchmark::State& state) { BM_Engine(state, false); }
 void BM_EngineAllStages(benchmark::State& state) { BM_Engine(state, true); }
 
-// Per strip and frame with N sub-steps: detector 2N sines and N draws; envelope N logarithms,
-// N square roots, N draws; gain N square roots, N divisions, N draws; wet N draws; dry N sines,
-// N draws; meter 2 logarithms; with the clipper per channel N sines, N square roots, N draws.
-// The arguments come from the draws only and the results go to independent sums, so the calls
-// can overlap as far as the processor allows: a lower bound, not a model of the engine. Each
-// draw is computed as written (with its division), the meter's two logarithms take no draw.
 // One jitter draw computed as written, division included.
 inline double PlainJitter(dsp::RandomState& rng, double depth, bool smooth)
 {
@@ -65,6 +59,15 @@ inline double PlainJitter(dsp::RandomState& rng, double depth, bool smooth)
   return m * depth + (1.0 - depth);
 }
 
+// Per strip and frame with N sub-steps: detector 2N sines and N draws; envelope N logarithms,
+// N square roots, N draws; gain N square roots, N divisions, N draws; wet N draws; dry N sines,
+// N draws. Per frame the meter of the linked strips (both benchmarked settings link them): two
+// logarithms, two single-precision square roots and the four divisions of its scale. With the
+// clipper per channel N sines, N square roots and N draws, and the six divisions of the three
+// hard-clipper calls that change its state (the further calls repeat the third one's result).
+// The arguments come from the draws only and the results go to independent sums, so the calls
+// can overlap as far as the processor allows: a lower bound, not a model of the engine. Each
+// draw is computed as written (with its division).
 void BM_Floor(benchmark::State& state)
 {
   const int os = static_cast<int>(state.range(0));
@@ -90,8 +93,6 @@ void BM_Floor(benchmark::State& state)
           acc[2] += std::sqrt((2.0 - 0.5 * j3) * (0.4 * j3)) + 1.0 / (1.0 + j3);
           acc[3] += j4 + std::sin(0.1 * j5);
         }
-        const double jm = 1.0 + 1e-3 * acc[3];
-        acc[1] += std::log(0.5 * jm) + std::log(0.25 * jm);
         if (clipper)
         {
           for (int k = 0; k < n; ++k)
@@ -99,8 +100,15 @@ void BM_Floor(benchmark::State& state)
             const double ls = rng.NextBit() ? 1.0000001 : 0.9999999;
             acc[2] += std::sin(0.5 * ls) + std::sqrt((2.0 - 0.5 * ls) * (0.5 * ls));
           }
+          const double x = 0.5 + 1e-9 * acc[2];
+          acc[3] += (x * x * x) / 6.0 + x / (x - 0.25) + 1.0 / (x - 0.125);
+          acc[3] += (x * x) / 6.0 + 1.0 / (x - 0.375) + x / 6.0;
         }
       }
+      const double jm = 1.0 + 1e-3 * acc[3];
+      const float mf = static_cast<float>(0.3 * jm);
+      acc[1] += std::log(0.5 * jm) + std::log(0.25 * jm) + std::sqrt(mf * mf) + std::sqrt(mf * mf * 0.5f);
+      acc[0] += jm / 10.0 + (jm - 0.2) / 0.8 + (jm - 0.1) / 0.1 + jm / 0.1;
     }
     benchmark::DoNotOptimize(acc);
   }
