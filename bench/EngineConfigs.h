@@ -22,20 +22,22 @@ inline Values DefaultValues()
   return v;
 }
 
+// A value for a left-strip parameter and its right-strip partner.
+inline void SetBothStrips(Values& v, int leftParam, double value)
+{
+  v[leftParam] = value;
+  v[ChannelPartner(leftParam)] = value;
+}
+
 // Every stage working: deep threshold, wet and dry saturation, tone stage, clipper, mid/side, "Channel Link" 0.
 inline Values AllStagesValues(int overSampling)
 {
   Values v = DefaultValues();
-  v[kLThreshold] = 30;
-  v[kRThreshold] = 30;
-  v[kLWetSat] = 60;
-  v[kRWetSat] = 60;
-  v[kLDrySat] = 70;
-  v[kRDrySat] = 70;
-  v[kLDryGain] = -6;
-  v[kRDryGain] = -6;
-  v[kLWetGain] = 3;
-  v[kRWetGain] = 3;
+  SetBothStrips(v, kLThreshold, 30);
+  SetBothStrips(v, kLWetSat, 60);
+  SetBothStrips(v, kLDrySat, 70);
+  SetBothStrips(v, kLDryGain, -6);
+  SetBothStrips(v, kLWetGain, 3);
   v[kTemph] = 80;
   v[kClip] = 100;
   v[kMidSideMode] = 1;

@@ -11,7 +11,6 @@ namespace dsp {
 struct BlockConstants
 {
   int subSteps = 8;             // N
-  double subStepsD = 8.0;       // N as double
   double f = 0.125;             // 1 / N
   double g = 1.0;               // min(1, 1 / rate ratio)
   double jitterDepth = 0.0;     // clamp(noise amount squared, 0, 1)

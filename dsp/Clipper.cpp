@@ -85,9 +85,10 @@ inline void HardClipSubSteps(ClipperState& st, double x, int n, double* out)
 
 } // namespace
 
-// RunClippers with the sub-step count known at compile time.
+// RunClippers with the sub-step count known at compile time. Kept out of line: inlined into the
+// dispatch over the counts it runs about 15 % slower with two sub-steps.
 template <int N>
-void RunClippersN(ClipperState (&st)[2], const BlockConstants& bc, RandomState& rng, double (&pre)[2])
+[[gnu::noinline]] void RunClippersN(ClipperState (&st)[2], const BlockConstants& bc, RandomState& rng, double (&pre)[2])
 {
   constexpr int n = N;
   const double f = bc.f;
@@ -137,14 +138,7 @@ void RunClippersN(ClipperState (&st)[2], const BlockConstants& bc, RandomState& 
 
 void RunClippers(ClipperState (&st)[2], const BlockConstants& bc, RandomState& rng, double (&pre)[2])
 {
-  switch (bc.subSteps)
-  {
-    case 2: return RunClippersN<2>(st, bc, rng, pre);
-    case 4: return RunClippersN<4>(st, bc, rng, pre);
-    case 8: return RunClippersN<8>(st, bc, rng, pre);
-    case 12: return RunClippersN<12>(st, bc, rng, pre);
-    default: return RunClippersN<16>(st, bc, rng, pre);
-  }
+  WithSubSteps(bc.subSteps, [&]<int N>() { RunClippersN<N>(st, bc, rng, pre); });
 }
 
 } // namespace dsp

@@ -172,36 +172,17 @@ void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const Filt
   (f * sum).Store(envelope[0], envelope[1]);
 }
 
-// RunDetectorPair with the scratch-lane case known at compile time.
-template <bool Lane1IsCopy>
-void RunDetectorPairFor(CompressorState (&st)[2], FilterStates (&z)[2], const FilterBank& bank,
-                        const BlockConstants& bc, const StripConstants (&sc)[2],
-                        const SubStepJitter (&crossfadeJitter)[2], const SubStepJitter (&envelopeJitter)[2],
-                        const double (&detectorInput)[2], double (&envelope)[2])
-{
-  constexpr auto run2 = RunDetectorPairN<2, Lane1IsCopy>;
-  constexpr auto run4 = RunDetectorPairN<4, Lane1IsCopy>;
-  constexpr auto run8 = RunDetectorPairN<8, Lane1IsCopy>;
-  constexpr auto run12 = RunDetectorPairN<12, Lane1IsCopy>;
-  constexpr auto run16 = RunDetectorPairN<16, Lane1IsCopy>;
-  switch (bc.subSteps)
-  {
-    case 2: return run2(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope);
-    case 4: return run4(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope);
-    case 8: return run8(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope);
-    case 12: return run12(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope);
-    default: return run16(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope);
-  }
-}
-
 void RunDetectorPair(CompressorState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
                      const StripConstants (&sc)[2], const SubStepJitter (&crossfadeJitter)[2],
                      const SubStepJitter (&envelopeJitter)[2], const double (&detectorInput)[2], double (&envelope)[2],
                      bool lane1IsCopy)
 {
-  if (lane1IsCopy)
-    return RunDetectorPairFor<true>(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope);
-  RunDetectorPairFor<false>(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope);
+  WithSubSteps(bc.subSteps, [&]<int N>() {
+    if (lane1IsCopy)
+      RunDetectorPairN<N, true>(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope);
+    else
+      RunDetectorPairN<N, false>(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope);
+  });
 }
 
 // RunGainComputerPair with the sub-step count known at compile time.
@@ -238,14 +219,7 @@ void RunGainComputerPairN(CompressorState (&st)[2], const BlockConstants& bc, co
 void RunGainComputerPair(CompressorState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2],
                          const SubStepJitter (&jitter)[2], const double (&envelope)[2], double (&gain)[2])
 {
-  switch (bc.subSteps)
-  {
-    case 2: return RunGainComputerPairN<2>(st, bc, sc, jitter, envelope, gain);
-    case 4: return RunGainComputerPairN<4>(st, bc, sc, jitter, envelope, gain);
-    case 8: return RunGainComputerPairN<8>(st, bc, sc, jitter, envelope, gain);
-    case 12: return RunGainComputerPairN<12>(st, bc, sc, jitter, envelope, gain);
-    default: return RunGainComputerPairN<16>(st, bc, sc, jitter, envelope, gain);
-  }
+  WithSubSteps(bc.subSteps, [&]<int N>() { RunGainComputerPairN<N>(st, bc, sc, jitter, envelope, gain); });
 }
 
 double RunDetector(CompressorState& st, FilterStates& z, const FilterBank& bank, const BlockConstants& bc,

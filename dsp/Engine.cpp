@@ -109,7 +109,6 @@ void Engine::SetupBlock(const BlockParams& params, double sampleRate, double tem
   const double nD = static_cast<double>(n);
   const float fs = mSampleRateF;
   bc.subSteps = n;
-  bc.subStepsD = nD;
   bc.f = std::min(1.0, 1.0 / nD);
   bc.g = std::min(1.0, 1.0 / mRateRatio);
   bc.gComplement = 1.0 - bc.g;
@@ -325,19 +324,11 @@ void Engine::StripsInLockstep(const double (&key)[2])
   DrawGainJitter(0);
   DrawGainJitter(1);
   if (mLinked)
-  {
-    const double shared = 0.5 * mEnvelope[0] + 0.5 * mEnvelope[1];
-    mEnvelope[0] = shared;
-    mEnvelope[1] = shared;
-  }
+    ShareLinkedEnvelope();
   double gain[2];
   RunGainComputerPair(mCompressor, mBlock, mStrip, mGainJitter, mEnvelope, gain);
-  for (int s = 0; s < 2; ++s)
-  {
-    mWork[s] = gain[s] * mInScaled[s];
-    mFeedbackSource[s] = mKeyMix[s] * gain[s];
-    mRemoved[s] = mInScaled[s] - mWork[s];
-  }
+  ApplyGain(0, gain[0]);
+  ApplyGain(1, gain[1]);
   MeterUpdate(0);
   MeterUpdate(1);
   RunWetStagePair(mWet, mBlock, mStrip, mWetJitter, mWork, mRemoved);
@@ -354,19 +345,26 @@ void Engine::GainPass(int s)
   }
   const StripConstants& sc = mStrip[s];
   if (s == 0 && mLinked)
-  {
-    const double shared = 0.5 * mEnvelope[0] + 0.5 * mEnvelope[1];
-    mEnvelope[0] = shared;
-    mEnvelope[1] = shared;
-  }
-  const double gain = RunGainComputer(mCompressor[s], mBlock, sc, mGainJitter[s], mEnvelope[s]);
-  mWork[s] = gain * mInScaled[s];
-  mFeedbackSource[s] = mKeyMix[s] * gain;
-  mRemoved[s] = mInScaled[s] - mWork[s];
+    ShareLinkedEnvelope();
+  ApplyGain(s, RunGainComputer(mCompressor[s], mBlock, sc, mGainJitter[s], mEnvelope[s]));
   MeterUpdate(s);
   mWork[s] = RunWetStage(mWet[s], mBlock, sc, mWetJitter[s], mWork[s], mRemoved[s]);
   mKeyMix[s] = RunDryStage(mDry[s], mFilterStates[s], mFilters, mBlock, sc, mDryJitter[s], mKeyMix[s], mDryFeedback[s]);
   mWork[s] = RunToneStage(mTone, s, mFilters, mBlock, sc, mInScaled[s], mWork[s], mKeyMix[s], mEnvelope[s]);
+}
+
+void Engine::ShareLinkedEnvelope()
+{
+  const double shared = 0.5 * mEnvelope[0] + 0.5 * mEnvelope[1];
+  mEnvelope[0] = shared;
+  mEnvelope[1] = shared;
+}
+
+void Engine::ApplyGain(int s, double gain)
+{
+  mWork[s] = gain * mInScaled[s];
+  mFeedbackSource[s] = mKeyMix[s] * gain;
+  mRemoved[s] = mInScaled[s] - mWork[s];
 }
 
 void Engine::MeterUpdate(int s)

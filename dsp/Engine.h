@@ -57,6 +57,10 @@ private:
   void GainPasses();
   void StripsInLockstep(const double (&key)[2]);
   void GainPass(int s);
+  // "Channel Link" 0: both strips follow the average of their envelopes.
+  void ShareLinkedEnvelope();
+  // The strip's gain applied: compressed signal, feedback source for the next sample, removed part.
+  void ApplyGain(int s, double gain);
   void MeterUpdate(int s);
   void StripBypass(int s);
   void OutputPasses();

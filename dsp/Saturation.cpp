@@ -51,14 +51,7 @@ void RunWetStagePairN(WetState (&st)[2], const BlockConstants& bc, const StripCo
 void RunWetStagePair(WetState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2],
                      const SubStepJitter (&jitter)[2], double (&compressed)[2], const double (&removed)[2])
 {
-  switch (bc.subSteps)
-  {
-    case 2: return RunWetStagePairN<2>(st, bc, sc, jitter, compressed, removed);
-    case 4: return RunWetStagePairN<4>(st, bc, sc, jitter, compressed, removed);
-    case 8: return RunWetStagePairN<8>(st, bc, sc, jitter, compressed, removed);
-    case 12: return RunWetStagePairN<12>(st, bc, sc, jitter, compressed, removed);
-    default: return RunWetStagePairN<16>(st, bc, sc, jitter, compressed, removed);
-  }
+  WithSubSteps(bc.subSteps, [&]<int N>() { RunWetStagePairN<N>(st, bc, sc, jitter, compressed, removed); });
 }
 
 // RunDryStagePair with the sub-step count and the scratch-lane case known at compile time.
@@ -133,29 +126,16 @@ void RunDryStagePairN(DryState (&st)[2], FilterStates (&z)[2], const FilterBank&
   out.Store(keyMix[0], keyMix[1]);
 }
 
-// RunDryStagePair with the scratch-lane case known at compile time.
-template <bool Lane1IsCopy>
-void RunDryStagePairFor(DryState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
-                        const StripConstants (&sc)[2], const SubStepJitter (&jitter)[2], double (&keyMix)[2],
-                        double (&dryFeedback)[2])
-{
-  switch (bc.subSteps)
-  {
-    case 2: return RunDryStagePairN<2, Lane1IsCopy>(st, z, bank, bc, sc, jitter, keyMix, dryFeedback);
-    case 4: return RunDryStagePairN<4, Lane1IsCopy>(st, z, bank, bc, sc, jitter, keyMix, dryFeedback);
-    case 8: return RunDryStagePairN<8, Lane1IsCopy>(st, z, bank, bc, sc, jitter, keyMix, dryFeedback);
-    case 12: return RunDryStagePairN<12, Lane1IsCopy>(st, z, bank, bc, sc, jitter, keyMix, dryFeedback);
-    default: return RunDryStagePairN<16, Lane1IsCopy>(st, z, bank, bc, sc, jitter, keyMix, dryFeedback);
-  }
-}
-
 void RunDryStagePair(DryState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
                      const StripConstants (&sc)[2], const SubStepJitter (&jitter)[2], double (&keyMix)[2],
                      double (&dryFeedback)[2], bool lane1IsCopy)
 {
-  if (lane1IsCopy)
-    return RunDryStagePairFor<true>(st, z, bank, bc, sc, jitter, keyMix, dryFeedback);
-  RunDryStagePairFor<false>(st, z, bank, bc, sc, jitter, keyMix, dryFeedback);
+  WithSubSteps(bc.subSteps, [&]<int N>() {
+    if (lane1IsCopy)
+      RunDryStagePairN<N, true>(st, z, bank, bc, sc, jitter, keyMix, dryFeedback);
+    else
+      RunDryStagePairN<N, false>(st, z, bank, bc, sc, jitter, keyMix, dryFeedback);
+  });
 }
 
 double RunWetStage(WetState& st, const BlockConstants& bc, const StripConstants& sc, const SubStepJitter& jitter,

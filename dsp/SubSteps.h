@@ -16,6 +16,21 @@ inline int SubStepsForOversampling(int index, int current)
   return (index >= 0 && index < 5) ? kCounts[index] : current;
 }
 
+// Runs body.template operator()<N>() with the sub-step count n as a compile-time constant, so a
+// stage's sub-step loops are built once per count (n is always one of 2, 4, 8, 12, 16).
+template <class Body>
+decltype(auto) WithSubSteps(int n, Body&& body)
+{
+  switch (n)
+  {
+    case 2: return body.template operator()<2>();
+    case 4: return body.template operator()<4>();
+    case 8: return body.template operator()<8>();
+    case 12: return body.template operator()<12>();
+    default: return body.template operator()<16>();
+  }
+}
+
 // Arc depth D: how far the interpolation bulges along a quarter circle, by N.
 inline double ArcDepth(int n)
 {

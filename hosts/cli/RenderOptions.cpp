@@ -1,7 +1,5 @@
 #include "hosts/cli/RenderOptions.h"
 
-#include <cmath>
-
 #include "hosts/cli/NumberText.h"
 
 const char* const kRenderHelp =

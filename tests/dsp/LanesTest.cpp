@@ -123,7 +123,6 @@ dsp::BlockConstants BlockFor(int n)
 {
   dsp::BlockConstants bc;
   bc.subSteps = n;
-  bc.subStepsD = n;
   bc.f = 1.0 / n;
   bc.arcDepth = dsp::ArcDepth(n);
   bc.slowAutoRelease = 1e-6;
