@@ -84,7 +84,9 @@ void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const Filt
     prevSine.Set(k, q * p);
     curSine.Set(k, r * d);
   }
-  prevSine.Sin(n, Lane1IsCopy);
+  // At sub-step 0 the previous sample's weight q is exactly 0, so the argument is +-0 (or a NaN
+  // from a non-finite p), whose sine is the argument itself: that call is left out.
+  prevSine.Sin(n, Lane1IsCopy, 1);
   curSine.Sin(n, Lane1IsCopy);
   Pair sum = 0.0;
   for (int k = 0; k < n; ++k)

@@ -162,18 +162,19 @@ struct PairBuffer
 
   Pair operator[](int k) const { return Pair::Load(v + 2 * k); }
   void Set(int k, Pair x) { x.StoreTo(v + 2 * k); }
-  // Every lane of the first n entries replaced by the C library's sine, or natural logarithm, of it.
-  void Sin(int n, bool lane1IsCopy = false)
+  // Every lane of entries first .. n-1 replaced by the C library's sine, or of the first n entries
+  // by the natural logarithm, of it.
+  void Sin(int n, bool lane1IsCopy = false, int first = 0)
   {
     if (lane1IsCopy)
-      return Lane0Only(n, [](double x) { return std::sin(x); });
-    for (int i = 0; i < 2 * n; ++i)
+      return Lane0Only(first, n, [](double x) { return std::sin(x); });
+    for (int i = 2 * first; i < 2 * n; ++i)
       v[i] = std::sin(v[i]);
   }
   void Log(int n, bool lane1IsCopy = false)
   {
     if (lane1IsCopy)
-      return Lane0Only(n, [](double x) { return std::log(x); });
+      return Lane0Only(0, n, [](double x) { return std::log(x); });
     for (int i = 0; i < 2 * n; ++i)
       v[i] = std::log(v[i]);
   }
@@ -181,9 +182,9 @@ struct PairBuffer
 private:
   // A scratch lane 1 equals lane 0, so it takes lane 0's result instead of a second call.
   template <class F>
-  [[gnu::noinline]] void Lane0Only(int n, F f)
+  [[gnu::noinline]] void Lane0Only(int first, int n, F f)
   {
-    for (int k = 0; k < n; ++k)
+    for (int k = first; k < n; ++k)
       v[2 * k] = v[2 * k + 1] = f(v[2 * k]);
   }
 };
