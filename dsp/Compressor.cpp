@@ -147,13 +147,22 @@ void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const Filt
   for (int k = 0; k < n; ++k)
   {
     const Pair j(envelopeJitter[0].j[k], envelopeJitter[1].j[k]);
-    const Pair v = level5[k];
-    const Pair gdb = logs[k] * kLnToDb;
+    excessDb[k] = logs[k] * kLnToDb;
+    blend[k] = SmoothClamped(level5[k] * j);
+  }
+  // Auto release follows the excess; without it in either strip every sub-step keeps the fixed release.
+  const bool anyAutoRelease = sc[0].autoRelease || sc[1].autoRelease;
+  for (int k = 0; k < n; ++k)
+  {
+    if (!anyAutoRelease)
+    {
+      release[k] = fixedRelease;
+      continue;
+    }
+    const Pair gdb = excessDb[k];
     Pair w = Clamp(gdb / 3.0, 0.0, 1.0);
     w = Clamp((1.5 * w - 0.5 * (w * w * w)) * gdb, 0.0, 1.0);
     const Pair sw = Smooth(w);
-    excessDb[k] = gdb;
-    blend[k] = SmoothClamped(v * j);
     release[k] = Select(autoMask, (1.0 - sw) * slowRelease + sw * fastRelease, fixedRelease);
   }
   Pair envState(st[0].envState, st[1].envState);
