@@ -55,6 +55,9 @@ inline Pair Select(Pair mask, Pair x, Pair y)
   return Pair(_mm_or_pd(_mm_and_pd(mask.v, x.v), _mm_andnot_pd(mask.v, y.v)));
 }
 
+// True when both lanes are +0 or -0.
+inline bool BothZero(Pair x) { return _mm_movemask_pd(_mm_cmpeq_pd(x.v, _mm_setzero_pd())) == 3; }
+
 // |x|: the sign bit cleared, like fabs.
 inline Pair Abs(Pair x) { return Pair(_mm_andnot_pd(_mm_set1_pd(-0.0), x.v)); }
 inline Pair Sqrt(Pair x) { return Pair(_mm_sqrt_pd(x.v)); }
@@ -102,6 +105,7 @@ inline Pair& operator+=(Pair& x, Pair y) { return x = x + y; }
 inline Pair Less(Pair x, Pair y) { return Pair(x.a < y.a ? 1.0 : 0.0, x.b < y.b ? 1.0 : 0.0); }
 inline Pair Greater(Pair x, Pair y) { return Pair(x.a > y.a ? 1.0 : 0.0, x.b > y.b ? 1.0 : 0.0); }
 inline Pair Select(Pair mask, Pair x, Pair y) { return Pair(mask.a != 0.0 ? x.a : y.a, mask.b != 0.0 ? x.b : y.b); }
+inline bool BothZero(Pair x) { return x.a == 0.0 && x.b == 0.0; }
 inline Pair Abs(Pair x) { return Pair(std::fabs(x.a), std::fabs(x.b)); }
 inline Pair Sqrt(Pair x) { return Pair(std::sqrt(x.a), std::sqrt(x.b)); }
 inline Pair Flush(Pair x) { return Pair(Flush(x.a), Flush(x.b)); }

@@ -22,7 +22,12 @@ void RunWetStagePairN(WetState (&st)[2], const BlockConstants& bc, const StripCo
   const Pair prevDrive(st[0].prevDrive, st[1].prevDrive);
   Pair w2(st[0].w2, st[1].w2), w3(st[0].w3, st[1].w3);
   Pair sum = 0.0;
-  for (int k = 0; k < n; ++k)
+  // Without drive in this sample and the previous one, smoothers at zero stay at +0 through every
+  // sub-step and the sum is +0: the loop is left out (its jitter factors are drawn all the same).
+  const bool idle = BothZero(drive) && BothZero(prevDrive) && BothZero(w2) && BothZero(w3);
+  if (idle)
+    w2 = w3 = 0.0;
+  for (int k = 0; k < n && !idle; ++k)
   {
     const double kD = static_cast<double>(k);
     const Pair j(jitter[0].j[k], jitter[1].j[k]);
