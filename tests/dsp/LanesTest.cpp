@@ -344,3 +344,42 @@ TEST(LanesTest, OneStripAloneGivesTheBitsOfTheFormerScalarStages)
 }
 
 } // namespace
+
+// Hash of the wet stage's outputs and states, both strips paired, while "Wet Sat" goes off long
+// enough for its smoothers to settle at zero and comes back on, for each N.
+std::uint64_t HashOfWetStageSwitchedOffAndOn()
+{
+  std::uint64_t h = 14695981039346656037ull;
+  for (int os = 0; os < 5; ++os)
+  {
+    StageSetup t(os, kPositions[0]);
+    dsp::WetState wet[2];
+    dsp::RandomState rng;
+    const dsp::StripConstants on[2] = {t.sc[0], t.sc[1]};
+    for (int i = 0; i < 12000; ++i)
+    {
+      const bool off = i >= 2000 && i < 9000;
+      for (int s = 0; s < 2; ++s)
+      {
+        t.sc[s].wetSat = off ? 0.0 : on[s].wetSat;
+        t.sc[s].wetAmount = off ? 0.0 : on[s].wetAmount;
+      }
+      const SampleDraws d(rng, t.n, i);
+      double work[2] = {0.5 * d.in[0], 0.5 * d.in[1]};
+      const double removed[2] = {d.in[0] - work[0], d.in[1] - work[1]};
+      dsp::RunWetStagePair(wet, t.bc, t.sc, d.wet, work, removed);
+      for (const dsp::WetState& w : wet)
+        for (double v : {w.w1, w.w2, w.w3, w.w4, w.prevDrive})
+          h = (h ^ Bits(v)) * 1099511628211ull;
+      h = (h ^ Bits(work[0])) * 1099511628211ull;
+      h = (h ^ Bits(work[1])) * 1099511628211ull;
+    }
+  }
+  return h;
+}
+
+TEST(LanesTest, WetStageSwitchedOffAndOnKeepsTheBitsOfTheFullLoop)
+{
+  // Recorded from the wet stage that ran every sub-step, also with no drive.
+  EXPECT_EQ(HashOfWetStageSwitchedOffAndOn(), 0x388c134df98145f9ull);
+}
