@@ -25,6 +25,15 @@ inline Pair DeadZone(Pair y, Pair threshold)
   return Select(Greater(y, 0.0), positive, Select(Less(y, 0.0), negative, kTiny));
 }
 
+// Auto release: from the slow toward the fast coefficient as the excess over the threshold grows.
+inline Pair AutoRelease(Pair excessDb, Pair slow, double fast)
+{
+  Pair w = Clamp(excessDb / 3.0, 0.0, 1.0);
+  w = Clamp((1.5 * w - 0.5 * (w * w * w)) * excessDb, 0.0, 1.0);
+  const Pair sw = Smooth(w);
+  return (1.0 - sw) * slow + sw * fast;
+}
+
 // Activity boost of one strip's detector input (after the optional side-chain filter).
 inline double BoostedInput(CompressorState& st, const BlockConstants& bc, double d)
 {
@@ -150,21 +159,11 @@ void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const Filt
     excessDb[k] = logs[k] * kLnToDb;
     blend[k] = SmoothClamped(level5[k] * j);
   }
-  // Auto release follows the excess; without it in either strip every sub-step keeps the fixed release.
+  // Without auto release in either strip every sub-step keeps the fixed release.
   const bool anyAutoRelease = sc[0].autoRelease || sc[1].autoRelease;
   for (int k = 0; k < n; ++k)
-  {
-    if (!anyAutoRelease)
-    {
-      release[k] = fixedRelease;
-      continue;
-    }
-    const Pair gdb = excessDb[k];
-    Pair w = Clamp(gdb / 3.0, 0.0, 1.0);
-    w = Clamp((1.5 * w - 0.5 * (w * w * w)) * gdb, 0.0, 1.0);
-    const Pair sw = Smooth(w);
-    release[k] = Select(autoMask, (1.0 - sw) * slowRelease + sw * fastRelease, fixedRelease);
-  }
+    release[k] = anyAutoRelease ? Select(autoMask, AutoRelease(excessDb[k], slowRelease, fastRelease), fixedRelease)
+                                : fixedRelease;
   Pair envState(st[0].envState, st[1].envState);
   Pair h6(st[0].h6, st[1].h6);
   sum = kTiny;

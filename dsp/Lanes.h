@@ -166,8 +166,7 @@ struct PairBuffer
 
   Pair operator[](int k) const { return Pair::Load(v + 2 * k); }
   void Set(int k, Pair x) { x.StoreTo(v + 2 * k); }
-  // Every lane of entries first .. n-1 replaced by the C library's sine, or of the first n entries
-  // by the natural logarithm, of it.
+  // Every lane of entries first .. n-1 replaced by the C library's sine of it.
   void Sin(int n, bool lane1IsCopy = false, int first = 0)
   {
     if (lane1IsCopy)
@@ -175,6 +174,7 @@ struct PairBuffer
     for (int i = 2 * first; i < 2 * n; ++i)
       v[i] = std::sin(v[i]);
   }
+  // Every lane of the first n entries replaced by the C library's natural logarithm of it.
   void Log(int n, bool lane1IsCopy = false)
   {
     if (lane1IsCopy)
