@@ -110,10 +110,8 @@ template <int N>
   {
     const double kD = static_cast<double>(k);
     const Pair ls(jitter[0][k], jitter[1][k]);
-    const Pair t = kD * f * ls;
-    const Pair arc = ArcWeight(t);
     const Pair u = a * ls;
-    sine.Set(k, ArcValue(arc, step, D, kD, mid) * ls * u);
+    sine.Set(k, ArcAt(kD, f, ls, step, D, mid) * ls * u);
   }
   sine.Sin(n);
   // Hard path per channel with its state.

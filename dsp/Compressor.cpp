@@ -87,13 +87,11 @@ void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const Filt
   for (int k = 0; k < n; ++k)
   {
     const double kD = static_cast<double>(k);
-    const Pair j(crossfadeJitter[0].j[k], crossfadeJitter[1].j[k]);
-    const Pair q = SmoothClamped(kD * f * j);
-    const Pair r = SmoothClamped((1.0 - kD * f) * j);
-    prevSine.Set(k, q * p);
-    curSine.Set(k, r * d);
+    const CrossfadeWeights w(kD, f, Pair(crossfadeJitter[0].j[k], crossfadeJitter[1].j[k]));
+    prevSine.Set(k, w.prev * p);
+    curSine.Set(k, w.cur * d);
   }
-  // At sub-step 0 the previous sample's weight q is exactly 0, so the argument is +-0 (or a NaN
+  // At sub-step 0 the previous sample's weight is exactly 0, so the argument is +-0 (or a NaN
   // from a non-finite p), whose sine is the argument itself: that call is left out.
   prevSine.Sin(n, Lane1IsCopy, 1);
   curSine.Sin(n, Lane1IsCopy);
@@ -146,9 +144,7 @@ void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const Filt
   {
     const double kD = static_cast<double>(k);
     const Pair j(envelopeJitter[0].j[k], envelopeJitter[1].j[k]);
-    const Pair t = f * kD * j;
-    const Pair arc = ArcWeight(t);
-    const Pair v = Abs(ArcValue(arc, step, D, kD, mid));
+    const Pair v = Abs(ArcAt(kD, f, j, step, D, mid));
     level5[k] = HalfSampleAverage(v, h5);
     logs.Set(k, Abs(level5[k] + 1.0));
   }
@@ -211,10 +207,7 @@ void RunGainComputerPairN(CompressorState (&st)[2], const BlockConstants& bc, co
   for (int k = 0; k < n; ++k)
   {
     const double kD = static_cast<double>(k);
-    const Pair j(jitter[0].j[k], jitter[1].j[k]);
-    const Pair t = f * kD * j;
-    const Pair arc = ArcWeight(t);
-    const Pair value = ArcValue(arc, step, D, kD, mid);
+    const Pair value = ArcAt(kD, f, Pair(jitter[0].j[k], jitter[1].j[k]), step, D, mid);
     // A restarted envelope can overshoot below -1; the interpolated value is floored at 0.
     sum += 1.0 / (Select(Less(value, 0.0), 0.0, value) + 1.0);
   }

@@ -127,11 +127,23 @@ inline Pair ParabolicSine(Pair v) { return kFourOverPi * v - (kFourOverPiSquared
 inline Pair OnePole(Pair k, Pair oneMinusK, Pair x, Pair y) { return k * x + Flush(oneMinusK * y); }
 inline Pair OnePole(const OnePoleCoef& c, Pair x, Pair y) { return OnePole(Pair(c.k), Pair(c.complement), x, y); }
 
-// Quarter-circle arc weight sqrt((2 - t) t) at position t = k f j.
-inline Pair ArcWeight(Pair t) { return Sqrt((2.0 - t) * t); }
+// Arc interpolation at sub-step k with jitter j: from mid one step per sub-step, bulging by up to D
+// steps along a quarter circle, arc = sqrt((2 - t) t) at t = k f j.
+inline Pair ArcAt(double k, double f, Pair j, Pair step, double depth, Pair mid)
+{
+  const Pair t = f * k * j;
+  const Pair arc = Sqrt((2.0 - t) * t);
+  return arc * step * depth + step * k + mid;
+}
 
-// Arc-interpolated value at sub-step k: arc * step * D + step * k + mid.
-inline Pair ArcValue(Pair arc, Pair step, double depth, double k, Pair mid) { return arc * step * depth + step * k + mid; }
+// Crossfade weights at sub-step k with jitter j: the previous sample's S(k f j) and the current
+// sample's S((1 - k f) j).
+struct CrossfadeWeights
+{
+  Pair prev, cur;
+
+  CrossfadeWeights(double k, double f, Pair j) : prev(SmoothClamped(k * f * j)), cur(SmoothClamped((1.0 - k * f) * j)) {}
+};
 
 inline Pair HalfSampleAverage(Pair v, Pair& h)
 {

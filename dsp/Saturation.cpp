@@ -81,10 +81,8 @@ void RunDryStagePairN(DryState (&st)[2], FilterStates (&z)[2], const FilterBank&
   for (int k = 0; k < n; ++k)
   {
     const double kD = static_cast<double>(k);
-    const Pair j(jitter[0].j[k], jitter[1].j[k]);
-    const Pair wPrev = SmoothClamped(kD * f * j);
-    const Pair wCur = SmoothClamped((1.0 - kD * f) * j);
-    crossfade[k] = wCur * d + wPrev * mid;
+    const CrossfadeWeights w(kD, f, Pair(jitter[0].j[k], jitter[1].j[k]));
+    crossfade[k] = w.cur * d + w.prev * mid;
   }
   // Follower chain: slew limit, half-sample mean with D1, 18 kHz low-pass; x carries y onward.
   PairBuffer sine;
