@@ -12,17 +12,15 @@ struct BlockConstants
 {
   int subSteps = 8;             // N
   double f = 0.125;             // 1 / N
-  double g = 1.0;               // min(1, 1 / rate ratio)
+  OnePoleCoef g = OnePoleCoef::Of(1.0); // min(1, 1 / rate ratio): smoother and rate factor
   double jitterDepth = 0.0;     // clamp(noise amount squared, 0, 1)
   double arcDepth = 1.1547;     // D
   double outputTrim = 1.0;      // T
   double inv = 0.0;             // (double)(1.0f / fs)
   double slowAutoRelease = 0.0; // rs
   double fastAutoRelease = 0.0; // rf
-  double slowCoef = 0.0;
-  double slowCoefComplement = 1.0;
-  double slowCoefThird = 0.0;   // slowCoef / 3 (activity boost smoother)
-  double slowCoefThirdComplement = 1.0;
+  OnePoleCoef slow;             // the very slow smoother, 2 / (fs * 1200)
+  OnePoleCoef slowThird;        // slow / 3 (activity boost smoother)
   double levelCalibration = 1.0;
   double inputGain = 1.0;
   double outputGain = 1.0;
@@ -44,8 +42,7 @@ struct BlockConstants
   OnePoleCoef dry3;              // 0.03 f g
   OnePoleCoef dry4;              // 0.4 g
   OnePoleCoef dry5;              // 0.03 g
-  double gComplement = 0.0;         // 1 - g
-  OnePoleCoef slow3;            // 0.003 g
+  OnePoleCoef slow3;             // 0.003 g
 };
 
 // Per-strip values from the strip's parameter set.

@@ -40,9 +40,9 @@ inline double BoostedInput(CompressorState& st, const BlockConstants& bc, double
   d = Flush(bc.levelCalibration * d);
   const double movement = std::fabs(d - st.lastSample);
   st.lastSample = d;
-  st.activity = OnePole(bc.g, bc.gComplement, movement, st.activity);
-  st.slowActivity = OnePole(bc.slowCoef, bc.slowCoefComplement, st.activity, st.slowActivity);
-  st.boost = OnePole(bc.slowCoefThird, bc.slowCoefThirdComplement, kActivityRatio, st.boost);
+  st.activity = OnePole(bc.g, movement, st.activity);
+  st.slowActivity = OnePole(bc.slow, st.activity, st.slowActivity);
+  st.boost = OnePole(bc.slowThird, kActivityRatio, st.boost);
   return d + st.boost * d * kBoostAmount;
 }
 

@@ -9,7 +9,7 @@ namespace dsp {
 namespace {
 
 constexpr double kRateRatioPerHz = 2.2675736961451248e-05;  // 1 / 44100
-constexpr double kSlowTimeFactor = 1200.0;                  // mSlowCoef = 2 / (fs * 1200): 600 s
+constexpr double kSlowTimeFactor = 1200.0;                  // mSlow = 2 / (fs * 1200): 600 s
 constexpr double kThresholdFloor = 0.015848931924611134;    // 10^(-36/20)
 constexpr double kThresholdFadeSpan = 0.001933862175778095; // 10^(-35/20) - 10^(-36/20)
 constexpr double kGainLawFloor = 1e-5;
@@ -43,8 +43,7 @@ void Engine::Reset(double sampleRate)
   mNeedsRecalc.store(true, std::memory_order_relaxed);
   mSampleRateF = static_cast<float>(sampleRate);
   mRateRatio = std::max(1.0, static_cast<double>(mSampleRateF) * kRateRatioPerHz);
-  mSlowCoef = 0.0;
-  mSlowCoefComplement = 0.0;
+  mSlow = {};
   for (int s = 0; s < 2; ++s)
   {
     mFilterStates[s].Fill(0.0);
@@ -83,8 +82,7 @@ void Engine::ProcessBlock(const BlockParams& params, double sampleRate, double t
 void Engine::Redesign()
 {
   mSubSteps = SubStepsForOversampling(mOversamplingIndex, mSubSteps);
-  mSlowCoef = Flush(2.0 / Flush(static_cast<double>(mSampleRateF * static_cast<float>(kSlowTimeFactor))));
-  mSlowCoefComplement = 1.0 - mSlowCoef;
+  mSlow = OnePoleCoef::Of(Flush(2.0 / Flush(static_cast<double>(mSampleRateF * static_cast<float>(kSlowTimeFactor)))));
   mFilters.Redesign(mSampleRateF, mSubSteps);
 }
 
@@ -110,18 +108,15 @@ void Engine::SetupBlock(const BlockParams& params, double sampleRate, double tem
   const float fs = mSampleRateF;
   bc.subSteps = n;
   bc.f = std::min(1.0, 1.0 / nD);
-  bc.g = std::min(1.0, 1.0 / mRateRatio);
-  bc.gComplement = 1.0 - bc.g;
+  bc.g = OnePoleCoef::Of(std::min(1.0, 1.0 / mRateRatio));
   bc.jitterDepth = Clamp(params.noiseAmountSquared, 0.0, 1.0);
   bc.arcDepth = ArcDepth(n);
   bc.outputTrim = OutputTrim(n);
   bc.inv = static_cast<double>(1.0f / fs);
   bc.slowAutoRelease = bc.inv * 0.5 / nD;
   bc.fastAutoRelease = static_cast<double>(((1.0f / fs) * 25.0f) / static_cast<float>(n));
-  bc.slowCoef = mSlowCoef;
-  bc.slowCoefComplement = mSlowCoefComplement;
-  bc.slowCoefThird = mSlowCoef / 3.0;
-  bc.slowCoefThirdComplement = 1.0 - bc.slowCoefThird;
+  bc.slow = mSlow;
+  bc.slowThird = OnePoleCoef::Of(mSlow.k / 3.0);
   bc.levelCalibration = params.levelCalibrationGain;
   bc.inputGain = params.inputGain;
   bc.outputGain = params.outputGain;
@@ -135,7 +130,7 @@ void Engine::SetupBlock(const BlockParams& params, double sampleRate, double tem
   bc.meterA = 1.0 / (static_cast<double>(fs) * 0.2);
   bc.meterComplement = 1.0 - bc.meterA;
   const double f = bc.f;
-  const double g = bc.g;
+  const double g = bc.g.k;
   bc.wet1 = OnePoleCoef::Of(0.15 * g);
   bc.wet2 = OnePoleCoef::Of(0.25 * f * g);
   bc.wet3 = OnePoleCoef::Of(0.5 * f * g);

@@ -42,7 +42,7 @@ public:
   // Any thread that does not race ProcessBlock (tests, a curve display): the coefficient table and
   // the very slow one-pole coefficient as last designed.
   const FilterBank& Filters() const { return mFilters; }
-  double SlowCoefficient() const { return mSlowCoef; }
+  double SlowCoefficient() const { return mSlow.k; }
   int SubSteps() const { return mSubSteps; }
 
 private:
@@ -74,8 +74,7 @@ private:
   std::atomic<bool> mNeedsRecalc{true};
   float mSampleRateF = 0.0f;
   double mRateRatio = 1.0;
-  double mSlowCoef = 0.0;
-  double mSlowCoefComplement = 0.0;
+  OnePoleCoef mSlow;
   RandomState mRandomState;
   FilterBank mFilters;
 

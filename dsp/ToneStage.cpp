@@ -99,8 +99,8 @@ void RunToneStagePair(ToneState& st, const FilterBank& bank, const BlockConstant
   out = out + Pair::Load(tc.dryGain) * Pair::Load(dry);
 
   // Accent: a share of the second difference of the low-passed output.
-  const Pair g(bc.g);
-  const Pair gComplement(bc.gComplement);
+  const Pair g(bc.g.k);
+  const Pair gComplement(bc.g.complement);
   const Pair pl = Pair::Load(st.prevLowPass);
   const Pair t1 = OnePole(g, gComplement, out, Pair::Load(st.t1));
   t1.StoreTo(st.t1);
@@ -111,8 +111,8 @@ void RunToneStagePair(ToneState& st, const FilterBank& bank, const BlockConstant
   out = out + Pair::Load(tc.accentAmount) * (lt - (lt + lu) / 2.0);
 
   // Slow stage: changes of the long-term average, above 20 Hz, fed back by the envelope blend.
-  const Pair slowCoef(bc.slowCoef);
-  const Pair slowCoefComplement(bc.slowCoefComplement);
+  const Pair slowCoef(bc.slow.k);
+  const Pair slowCoefComplement(bc.slow.complement);
   const Pair s1 = slowCoef * out + slowCoefComplement * Pair::Load(st.s1);
   const Pair s2 = Pair::Load(st.s2);
   const Pair l = s1 - s2 * s1;

@@ -127,10 +127,8 @@ dsp::BlockConstants BlockFor(int n)
   bc.arcDepth = dsp::ArcDepth(n);
   bc.slowAutoRelease = 1e-6;
   bc.fastAutoRelease = 5e-4;
-  bc.slowCoef = 2e-5;
-  bc.slowCoefComplement = 1.0 - bc.slowCoef;
-  bc.slowCoefThird = bc.slowCoef / 3.0;
-  bc.slowCoefThirdComplement = 1.0 - bc.slowCoefThird;
+  bc.slow = dsp::OnePoleCoef::Of(2e-5);
+  bc.slowThird = dsp::OnePoleCoef::Of(bc.slow.k / 3.0);
   bc.wet1 = {0.15, 0.85};
   bc.wet2 = dsp::OnePoleCoef::Of(0.25 / n);
   bc.wet3 = dsp::OnePoleCoef::Of(0.5 / n);
@@ -270,11 +268,9 @@ TEST(LanesTest, PairedToneStageGivesTheBitsOfEachStripAlone)
   {
     StageSetup t(os, kPositions[0]);
     dsp::BlockConstants& bc = t.bc;
-    bc.g = 0.3;
-    bc.gComplement = 0.7;
-    bc.slowCoef = 0.01;
-    bc.slowCoefComplement = 0.99;
-    bc.slow3 = dsp::OnePoleCoef::Of(0.003 * bc.g);
+    bc.g = {0.3, 0.7};
+    bc.slow = {0.01, 0.99};
+    bc.slow3 = dsp::OnePoleCoef::Of(0.003 * bc.g.k);
     for (int s = 0; s < 2; ++s)
     {
       t.sc[s].depth = s == 0 ? 0.4 : 1.3;
