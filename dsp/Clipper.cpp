@@ -88,7 +88,8 @@ inline void HardClipSubSteps(ClipperState& st, double x, int n, double* out)
 // RunClippers with the sub-step count known at compile time. Kept out of line: inlined into the
 // dispatch over the counts it runs about 15 % slower with two sub-steps.
 template <int N>
-[[gnu::noinline]] void RunClippersN(ClipperState (&st)[2], const BlockConstants& bc, RandomState& rng, double (&pre)[2])
+[[gnu::noinline]] void RunClippersN(ClipperState (&st)[2], const BlockConstants& bc, const ClipperJitter& cj,
+                                   double (&pre)[2])
 {
   constexpr int n = N;
   const double f = bc.f;
@@ -100,10 +101,7 @@ template <int N>
   const double a = bc.clipDrive;
   const double H = bc.clipBlend;
   const double trim = bc.clipTrim;
-  double jitter[2][kMaxSubSteps];
-  for (int c = 0; c < 2; ++c)
-    for (int k = 0; k < n; ++k)
-      jitter[c][k] = rng.NextBit() ? kJitterUp : kJitterDown;
+  const auto& jitter = cj.j;
   // Soft path first (it depends only on the draws): sine arguments, the sines, then the shaping.
   PairBuffer sine;
   for (int k = 0; k < n; ++k)
@@ -134,9 +132,16 @@ template <int N>
   (Clamp(f * sum * kTrimLarge, -1.0, 1.0) * kTrimSmall).Store(pre[0], pre[1]);
 }
 
-void RunClippers(ClipperState (&st)[2], const BlockConstants& bc, RandomState& rng, double (&pre)[2])
+void ClipperJitter::Draw(RandomState& rng, int n)
 {
-  WithSubSteps(bc.subSteps, [&]<int N>() { RunClippersN<N>(st, bc, rng, pre); });
+  for (int c = 0; c < 2; ++c)
+    for (int k = 0; k < n; ++k)
+      j[c][k] = rng.NextBit() ? kJitterUp : kJitterDown;
+}
+
+void RunClippers(ClipperState (&st)[2], const BlockConstants& bc, const ClipperJitter& jitter, double (&pre)[2])
+{
+  WithSubSteps(bc.subSteps, [&]<int N>() { RunClippersN<N>(st, bc, jitter, pre); });
 }
 
 } // namespace dsp

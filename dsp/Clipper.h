@@ -18,8 +18,16 @@ struct ClipperState
   void ClearAntiAliasing() { x1 = x2 = f2Prev = d1Prev = 0.0; }
 };
 
-// Clipper for both channels' samples when "Clip" is above 1 % (channel 0's draws first, then
-// channel 1's); pre holds the clipped samples on return.
-void RunClippers(ClipperState (&st)[2], const BlockConstants& bc, RandomState& rng, double (&pre)[2]);
+// Jitter of the clipper's sub-steps per channel: 1 +- 1e-7 by the lowest bit of a draw.
+struct ClipperJitter
+{
+  double j[2][kMaxSubSteps];
+
+  // Channel 0's n draws first, then channel 1's.
+  void Draw(RandomState& rng, int n);
+};
+
+// Clipper for both channels' samples when "Clip" is above 1 %; pre holds the clipped samples on return.
+void RunClippers(ClipperState (&st)[2], const BlockConstants& bc, const ClipperJitter& jitter, double (&pre)[2]);
 
 } // namespace dsp

@@ -74,8 +74,16 @@ void Engine::ProcessBlock(const BlockParams& params, double sampleRate, double t
     return;
   }
   SetupBlock(params, sampleRate, tempoBpm);
-  for (int i = 0; i < nFrames; ++i)
-    ProcessSample(inputs, outputs, i);
+  if (StagesRunInChunks())
+  {
+    for (int i = 0; i < nFrames; i += kChunkFrames)
+      ProcessChunk(inputs, outputs, i, std::min(kChunkFrames, nFrames - i));
+  }
+  else
+  {
+    for (int i = 0; i < nFrames; ++i)
+      ProcessSample(inputs, outputs, i);
+  }
   PublishMeters();
 }
 
@@ -199,25 +207,28 @@ void Engine::SetupBlock(const BlockParams& params, double sampleRate, double tem
   }
 }
 
-void Engine::ProcessSample(const double* const* inputs, double* const* outputs, int i)
+void Engine::StripInputs(double raw0, double raw1, double (&stripIn)[2]) const
 {
-  // Channel mode: the raw input is kept for power-off and delta; a non-finite sample is processed as 0.
-  const double raw0 = inputs[0][i];
-  const double raw1 = inputs[1][i];
   const double in0 = FiniteOrZero(raw0);
   const double in1 = FiniteOrZero(raw1);
-  mRawIn[0] = raw0;
-  mRawIn[1] = raw1;
   if (mMidSide)
   {
-    mStripIn[0] = (in0 + in1) * 0.5 + kTiny;
-    mStripIn[1] = (in0 - in1) + kTiny;
+    stripIn[0] = (in0 + in1) * 0.5 + kTiny;
+    stripIn[1] = (in0 - in1) + kTiny;
   }
   else
   {
-    mStripIn[0] = in0;
-    mStripIn[1] = in1;
+    stripIn[0] = in0;
+    stripIn[1] = in1;
   }
+}
+
+void Engine::ProcessSample(const double* const* inputs, double* const* outputs, int i)
+{
+  // Channel mode: the raw input is kept for power-off and delta; a non-finite sample is processed as 0.
+  mRawIn[0] = inputs[0][i];
+  mRawIn[1] = inputs[1][i];
+  StripInputs(mRawIn[0], mRawIn[1], mStripIn);
   mWork[0] = mStripIn[0];
   mWork[1] = mStripIn[1];
 
@@ -249,15 +260,120 @@ void Engine::ProcessSample(const double* const* inputs, double* const* outputs, 
   outputs[1][i] = mWork[1];
 }
 
+bool Engine::StagesRunInChunks() const
+{
+  return mGainActive[0] && mGainActive[1] && mStrip[0].feedForward && mStrip[1].feedForward;
+}
+
+void Engine::ProcessChunk(const double* const* inputs, double* const* outputs, int start, int count)
+{
+  ChunkFrames& c = mChunk;
+  const BlockConstants& bc = mBlock;
+  const int n = bc.subSteps;
+  const double e = bc.jitterDepth;
+  const bool clipperRuns = bc.clipAmount > 0.01;
+
+  // Strip inputs and key mixes (the detector inputs), and every frame's draws in the order of the
+  // frame-by-frame passes: both detectors', then gain, wet and dry per strip, then the clipper's.
+  for (int i = 0; i < count; ++i)
+  {
+    const int t = start + i;
+    c.raw[i][0] = inputs[0][t];
+    c.raw[i][1] = inputs[1][t];
+    double stripIn[2];
+    StripInputs(c.raw[i][0], c.raw[i][1], stripIn);
+    for (int s = 0; s < 2; ++s)
+    {
+      const double key = FiniteOrZero(inputs[mKeyInput[s]][t]) + kTiny;
+      c.inScaled[i][s] = bc.inputGain * stripIn[s];
+      c.keyMix[i][s] = KeyMix(s, key, c.inScaled[i][s]);
+    }
+    for (int s = 0; s < 2; ++s)
+    {
+      c.crossfade[i][s].DrawSmooth(mRandomState, e, n);
+      c.envelopeJitter[i][s].DrawSmooth(mRandomState, e, n);
+    }
+    for (int s = 0; s < 2; ++s)
+    {
+      c.gain[i][s].DrawSmooth(mRandomState, e, n);
+      c.wet[i][s].DrawLinear(mRandomState, e, n);
+      c.dry[i][s].DrawSmooth(mRandomState, e, n);
+    }
+    if (clipperRuns)
+      c.clipper[i].Draw(mRandomState, n);
+  }
+
+  for (int i = 0; i < count; ++i)
+    RunDetectorPair(mCompressor, mFilterStates, mFilters, bc, mStrip, c.crossfade[i], c.envelopeJitter[i],
+                    c.keyMix[i], c.envelope[i]);
+
+  for (int i = 0; i < count; ++i)
+  {
+    if (mLinked)
+      c.envelope[i][0] = c.envelope[i][1] = 0.5 * c.envelope[i][0] + 0.5 * c.envelope[i][1];
+    double gain[2];
+    RunGainComputerPair(mCompressor, bc, mStrip, c.gain[i], c.envelope[i], gain);
+    for (int s = 0; s < 2; ++s)
+    {
+      c.work[i][s] = gain[s] * c.inScaled[i][s];
+      c.removed[i][s] = c.inScaled[i][s] - c.work[i][s];
+      if (i == count - 1)
+        mFeedbackSource[s] = c.keyMix[i][s] * gain[s];
+    }
+    MeterUpdate(0, c.inScaled[i][0], c.work[i][0]);
+    MeterUpdate(1, c.inScaled[i][1], c.work[i][1]);
+  }
+
+  for (int i = 0; i < count; ++i)
+    RunWetStagePair(mWet, bc, mStrip, c.wet[i], c.work[i], c.removed[i]);
+  for (int i = 0; i < count; ++i)
+    RunDryStagePair(mDry, mFilterStates, mFilters, bc, mStrip, c.dry[i], c.keyMix[i], mDryFeedback);
+  for (int i = 0; i < count; ++i)
+    RunToneStagePair(mTone, mFilters, bc, mToneConstants, c.inScaled[i], c.work[i], c.keyMix[i], c.envelope[i]);
+
+  for (int i = 0; i < count; ++i)
+  {
+    double (&w)[2] = c.work[i];
+    if (mMidSide)
+    {
+      const double w0 = w[0];
+      const double w1 = w[1];
+      w[0] = w0 + 0.5 * w1;
+      w[1] = w0 - 0.5 * w1;
+    }
+    if (clipperRuns)
+      RunClippers(mClipper, bc, c.clipper[i], w);
+    OutputStage(w, c.raw[i]);
+    outputs[0][start + i] = w[0];
+    outputs[1][start + i] = w[1];
+  }
+
+  // The last frame's values, as the frame-by-frame passes leave them.
+  const int last = count - 1;
+  for (int s = 0; s < 2; ++s)
+  {
+    mRawIn[s] = c.raw[last][s];
+    mInScaled[s] = c.inScaled[last][s];
+    mKeyMix[s] = c.keyMix[last][s];
+    mEnvelope[s] = c.envelope[last][s];
+    mRemoved[s] = c.removed[last][s];
+    mWork[s] = c.work[last][s];
+  }
+  StripInputs(mRawIn[0], mRawIn[1], mStripIn);
+}
+
+double Engine::KeyMix(int s, double key, double inScaled) const
+{
+  const double b = mStrip[s].keyBlend;
+  return key * mBlock.inputGain * b + (1.0 - b) * inScaled;
+}
+
 double Engine::DetectorInput(int s, double key)
 {
-  const StripConstants& sc = mStrip[s];
-  const double inputGain = mBlock.inputGain;
-  mInScaled[s] = inputGain * mStripIn[s];
-  const double b = sc.keyBlend;
-  mKeyMix[s] = key * inputGain * b + (1.0 - b) * mInScaled[s];
+  mInScaled[s] = mBlock.inputGain * mStripIn[s];
+  mKeyMix[s] = KeyMix(s, key, mInScaled[s]);
   // Feed-forward hears the key mix; feedback hears the previous key mix times its gain.
-  return sc.feedForward ? mKeyMix[s] : mFeedbackSource[s];
+  return mStrip[s].feedForward ? mKeyMix[s] : mFeedbackSource[s];
 }
 
 void Engine::DetectorPasses(const double (&key)[2])
@@ -324,8 +440,8 @@ void Engine::StripsInLockstep(const double (&key)[2])
   RunGainComputerPair(mCompressor, mBlock, mStrip, mGainJitter, mEnvelope, gain);
   ApplyGain(0, gain[0]);
   ApplyGain(1, gain[1]);
-  MeterUpdate(0);
-  MeterUpdate(1);
+  MeterUpdate(0, mInScaled[0], mWork[0]);
+  MeterUpdate(1, mInScaled[1], mWork[1]);
   RunWetStagePair(mWet, mBlock, mStrip, mWetJitter, mWork, mRemoved);
   RunDryStagePair(mDry, mFilterStates, mFilters, mBlock, mStrip, mDryJitter, mKeyMix, mDryFeedback);
   RunToneStagePair(mTone, mFilters, mBlock, mToneConstants, mInScaled, mWork, mKeyMix, mEnvelope);
@@ -342,7 +458,7 @@ void Engine::GainPass(int s)
   if (s == 0 && mLinked)
     ShareLinkedEnvelope();
   ApplyGain(s, RunGainComputer(mCompressor[s], mBlock, sc, mGainJitter[s], mEnvelope[s]));
-  MeterUpdate(s);
+  MeterUpdate(s, mInScaled[s], mWork[s]);
   mWork[s] = RunWetStage(mWet[s], mBlock, sc, mWetJitter[s], mWork[s], mRemoved[s]);
   mKeyMix[s] = RunDryStage(mDry[s], mFilterStates[s], mFilters, mBlock, sc, mDryJitter[s], mKeyMix[s], mDryFeedback[s]);
   mWork[s] = RunToneStage(mTone, s, mFilters, mBlock, sc, mInScaled[s], mWork[s], mKeyMix[s], mEnvelope[s]);
@@ -362,14 +478,14 @@ void Engine::ApplyGain(int s, double gain)
   mRemoved[s] = mInScaled[s] - mWork[s];
 }
 
-void Engine::MeterUpdate(int s)
+void Engine::MeterUpdate(int s, double inScaled, double out)
 {
   mGainReductionDb[s] = SanitiseMeter(mGainReductionDb[s]);
   mGainReductionNorm[s] = SanitiseMeter(mGainReductionNorm[s]);
   const bool ownUpdate = !mLinked || s == 0 || !mGainActive[0];
   if (!ownUpdate)
     return;  // linked strip 1 shows strip 0's reduction
-  const double gN = InstantReductionDb(mInScaled[s], mWork[s]);
+  const double gN = InstantReductionDb(inScaled, out);
   UpdateMeter(mMeterSmoother[s], gN, mBlock.meterA, mBlock.meterComplement, mGainReductionDb[s],
               mGainReductionNorm[s]);
   if (mLinked && s == 0)
@@ -407,21 +523,24 @@ void Engine::OutputPasses()
   }
   if (mBlock.clipAmount > 0.01)
   {
-    RunClippers(mClipper, mBlock, mRandomState, mWork);
+    mClipperJitter.Draw(mRandomState, mBlock.subSteps);
+    RunClippers(mClipper, mBlock, mClipperJitter, mWork);
   }
-  else
-  {
-    for (int j = 0; j < 2; ++j)
-    {
-      mClipper[j].ClearAntiAliasing();
-      mClipper[j].prevPre = mWork[j];
-    }
-  }
+  OutputStage(mWork, mRawIn);
+}
+
+void Engine::OutputStage(double (&work)[2], const double (&rawIn)[2])
+{
   for (int j = 0; j < 2; ++j)
   {
-    mWork[j] = mBlock.outputGain * mWork[j];
+    if (mBlock.clipAmount <= 0.01)
+    {
+      mClipper[j].ClearAntiAliasing();
+      mClipper[j].prevPre = work[j];
+    }
+    work[j] = mBlock.outputGain * work[j];
     if (mDelta)
-      mWork[j] = Clamp(mWork[j] - mRawIn[j], -1.0, 1.0);
+      work[j] = Clamp(work[j] - rawIn[j], -1.0, 1.0);
   }
 }
 

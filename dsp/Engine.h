@@ -50,6 +50,13 @@ private:
   void SetupBlock(const BlockParams& params, double sampleRate, double tempoBpm);
   void Redesign();
   void ProcessSample(const double* const* inputs, double* const* outputs, int i);
+  // Both strips running feed-forward: no stage feeds an earlier one, so a chunk of frames runs stage by stage.
+  bool StagesRunInChunks() const;
+  void ProcessChunk(const double* const* inputs, double* const* outputs, int start, int count);
+  // Channel-mode input of the strips from the main input frame (non-finite samples as 0).
+  void StripInputs(double raw0, double raw1, double (&stripIn)[2]) const;
+  // The key mix of strip s from its scaled input and its key.
+  double KeyMix(int s, double key, double inScaled) const;
   double DetectorInput(int s, double key);
   void DetectorPasses(const double (&key)[2]);
   void RunDetectors(const double (&d)[2]);
@@ -61,9 +68,11 @@ private:
   void ShareLinkedEnvelope();
   // The strip's gain applied: compressed signal, feedback source for the next sample, removed part.
   void ApplyGain(int s, double gain);
-  void MeterUpdate(int s);
+  void MeterUpdate(int s, double inScaled, double out);
   void StripBypass(int s);
   void OutputPasses();
+  // Clipper, output gain and delta of one frame's channels in work.
+  void OutputStage(double (&work)[2], const double (&rawIn)[2]);
   void PowerOffReset(int j);
   void PublishMeters();
 
@@ -106,6 +115,26 @@ private:
   SubStepJitter mGainJitter[2];
   SubStepJitter mWetJitter[2];
   SubStepJitter mDryJitter[2];
+  ClipperJitter mClipperJitter;
+
+  // Per-frame values of a chunk processed stage by stage.
+  static constexpr int kChunkFrames = 16;
+  struct ChunkFrames
+  {
+    double raw[kChunkFrames][2];
+    double inScaled[kChunkFrames][2];
+    double keyMix[kChunkFrames][2];
+    double envelope[kChunkFrames][2];
+    double work[kChunkFrames][2];
+    double removed[kChunkFrames][2];
+    SubStepJitter crossfade[kChunkFrames][2];
+    SubStepJitter envelopeJitter[kChunkFrames][2];
+    SubStepJitter gain[kChunkFrames][2];
+    SubStepJitter wet[kChunkFrames][2];
+    SubStepJitter dry[kChunkFrames][2];
+    ClipperJitter clipper[kChunkFrames];
+  };
+  ChunkFrames mChunk;
 
   // Per-block values.
   BlockConstants mBlock;
