@@ -324,12 +324,9 @@ void Engine::ProcessChunk(const double* const* inputs, double* const* outputs, i
     MeterUpdate(1, c.inScaled[i][1], c.work[i][1]);
   }
 
-  for (int i = 0; i < count; ++i)
-    RunWetStagePair(mWet, bc, mStrip, c.wet[i], c.work[i], c.removed[i]);
-  for (int i = 0; i < count; ++i)
-    RunDryStagePair(mDry, mFilterStates, mFilters, bc, mStrip, c.dry[i], c.keyMix[i], mDryFeedback);
-  for (int i = 0; i < count; ++i)
-    RunToneStagePair(mTone, mFilters, bc, mToneConstants, c.inScaled[i], c.work[i], c.keyMix[i], c.envelope[i]);
+  RunWetStagePair(mWet, bc, mStrip, c.wet, c.work, c.removed, count);
+  RunDryStagePair(mDry, mFilterStates, mFilters, bc, mStrip, c.dry, c.keyMix, mDryFeedback, count);
+  RunToneStagePair(mTone, mFilters, bc, mToneConstants, c.inScaled, c.work, c.keyMix, c.envelope, count);
 
   for (int i = 0; i < count; ++i)
   {
@@ -442,9 +439,9 @@ void Engine::StripsInLockstep(const double (&key)[2])
   ApplyGain(1, gain[1]);
   MeterUpdate(0, mInScaled[0], mWork[0]);
   MeterUpdate(1, mInScaled[1], mWork[1]);
-  RunWetStagePair(mWet, mBlock, mStrip, mWetJitter, mWork, mRemoved);
-  RunDryStagePair(mDry, mFilterStates, mFilters, mBlock, mStrip, mDryJitter, mKeyMix, mDryFeedback);
-  RunToneStagePair(mTone, mFilters, mBlock, mToneConstants, mInScaled, mWork, mKeyMix, mEnvelope);
+  RunWetStagePair(mWet, mBlock, mStrip, &mWetJitter, &mWork, &mRemoved);
+  RunDryStagePair(mDry, mFilterStates, mFilters, mBlock, mStrip, &mDryJitter, &mKeyMix, mDryFeedback);
+  RunToneStagePair(mTone, mFilters, mBlock, mToneConstants, &mInScaled, &mWork, &mKeyMix, &mEnvelope);
 }
 
 void Engine::GainPass(int s)

@@ -10,134 +10,145 @@ namespace dsp {
 // RunWetStagePair with the sub-step count known at compile time.
 template <int N>
 void RunWetStagePairN(WetState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2],
-                     const SubStepJitter (&jitter)[2], double (&compressed)[2], const double (&removed)[2])
+                      const SubStepJitter (*jitter)[2], double (*compressed)[2], const double (*removed)[2], int count)
 {
   constexpr int n = N;
   const double f = bc.f;
-  const Pair in(compressed[0], compressed[1]);
-  Pair w1(st[0].w1, st[1].w1);
-  w1 = OnePole(bc.wet1, in - Pair(removed[0], removed[1]), w1);
-  const Pair drive = Pair(sc[0].wetSat, sc[1].wetSat) * w1;
-  const Pair gx = in - drive;
-  const Pair prevDrive(st[0].prevDrive, st[1].prevDrive);
-  Pair w2(st[0].w2, st[1].w2), w3(st[0].w3, st[1].w3);
-  Pair sum = 0.0;
-  // Without drive in this sample and the previous one, smoothers at zero stay at +0 through every
-  // sub-step and the sum is +0: the loop is left out (its jitter factors are drawn all the same).
-  const bool idle = BothZero(drive) && BothZero(prevDrive) && BothZero(w2) && BothZero(w3);
-  if (idle)
-    w2 = w3 = 0.0;
-  for (int k = 0; k < n && !idle; ++k)
+  const Pair wetSat(sc[0].wetSat, sc[1].wetSat);
+  const Pair wetAmount(sc[0].wetAmount, sc[1].wetAmount);
+  const Pair wetGain(sc[0].wetGain, sc[1].wetGain);
+  Pair w1(st[0].w1, st[1].w1), w2(st[0].w2, st[1].w2), w3(st[0].w3, st[1].w3), w4(st[0].w4, st[1].w4);
+  Pair prevDrive(st[0].prevDrive, st[1].prevDrive);
+  for (int i = 0; i < count; ++i)
   {
-    const double kD = static_cast<double>(k);
-    const Pair j(jitter[0].j[k], jitter[1].j[k]);
-    const Pair wo = SmoothClamped(kD * f * j * j);
-    const Pair wn = SmoothClamped((1.0 - kD * f * j) * j);
-    w2 = OnePole(bc.wet2, wn * drive + wo * prevDrive, w2);
-    Pair v = w2;
-    // The drive fades out as |v| approaches 0.5.
-    const Pair window = SmoothClamped(1.0 - Abs(2.0 * v));
-    v = v * window;
-    w3 = OnePole(bc.wet3, v - ParabolicSine(v), w3);
-    sum += w3;
+    const Pair in = Pair::Load(compressed[i]);
+    w1 = OnePole(bc.wet1, in - Pair::Load(removed[i]), w1);
+    const Pair drive = wetSat * w1;
+    const Pair gx = in - drive;
+    Pair sum = 0.0;
+    // Without drive in this frame and the previous one, smoothers at zero stay at +0 through every
+    // sub-step and the sum is +0: the loop is left out (its jitter factors are drawn all the same).
+    const bool idle = BothZero(drive) && BothZero(prevDrive) && BothZero(w2) && BothZero(w3);
+    if (idle)
+      w2 = w3 = 0.0;
+    for (int k = 0; k < n && !idle; ++k)
+    {
+      const double kD = static_cast<double>(k);
+      const Pair j(jitter[i][0].j[k], jitter[i][1].j[k]);
+      const Pair wo = SmoothClamped(kD * f * j * j);
+      const Pair wn = SmoothClamped((1.0 - kD * f * j) * j);
+      w2 = OnePole(bc.wet2, wn * drive + wo * prevDrive, w2);
+      Pair v = w2;
+      // The drive fades out as |v| approaches 0.5.
+      const Pair window = SmoothClamped(1.0 - Abs(2.0 * v));
+      v = v * window;
+      w3 = OnePole(bc.wet3, v - ParabolicSine(v), w3);
+      sum += w3;
+    }
+    prevDrive = drive;
+    const Pair hb = f * sum - gx;
+    w4 = OnePole(bc.wet4, hb, w4);
+    ((in - wetAmount * (hb - w4)) * wetGain).StoreTo(compressed[i]);
   }
+  w1.Store(st[0].w1, st[1].w1);
   w2.Store(st[0].w2, st[1].w2);
   w3.Store(st[0].w3, st[1].w3);
-  drive.Store(st[0].prevDrive, st[1].prevDrive);
-  const Pair hb = f * sum - gx;
-  Pair w4(st[0].w4, st[1].w4);
-  w4 = OnePole(bc.wet4, hb, w4);
-  w1.Store(st[0].w1, st[1].w1);
   w4.Store(st[0].w4, st[1].w4);
-  const Pair out = (in - Pair(sc[0].wetAmount, sc[1].wetAmount) * (hb - w4)) * Pair(sc[0].wetGain, sc[1].wetGain);
-  out.Store(compressed[0], compressed[1]);
+  prevDrive.Store(st[0].prevDrive, st[1].prevDrive);
 }
 
 void RunWetStagePair(WetState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2],
-                     const SubStepJitter (&jitter)[2], double (&compressed)[2], const double (&removed)[2])
+                     const SubStepJitter (*jitter)[2], double (*compressed)[2], const double (*removed)[2], int count)
 {
-  WithSubSteps(bc.subSteps, [&]<int N>() { RunWetStagePairN<N>(st, bc, sc, jitter, compressed, removed); });
+  WithSubSteps(bc.subSteps,
+               [&]<int N>() { RunWetStagePairN<N>(st, bc, sc, jitter, compressed, removed, count); });
 }
 
 // RunDryStagePair with the sub-step count and the scratch-lane case known at compile time.
 template <int N, bool Lane1IsCopy>
 void RunDryStagePairN(DryState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
-                     const StripConstants (&sc)[2], const SubStepJitter (&jitter)[2], double (&keyMix)[2],
-                     double (&dryFeedback)[2])
+                      const StripConstants (&sc)[2], const SubStepJitter (*jitter)[2], double (*keyMix)[2],
+                      double (&dryFeedback)[2], int count)
 {
   constexpr int n = N;
   const double f = bc.f;
-  const Pair key(keyMix[0], keyMix[1]);
-  const Pair feedback(dryFeedback[0], dryFeedback[1]);
-  const Pair d = key - feedback;
-  const Pair mid = Flush(0.5 * d + 0.5 * Pair(st[0].prevDifference, st[1].prevDifference));
   const double lim = bc.dryLimit;
   const PairCoefs lp(bank.slot[kSlotDryLowPass]);
+  const Pair drySatAmount(sc[0].drySatAmount, sc[1].drySatAmount);
+  const Pair dryFade(sc[0].dryFade, sc[1].dryFade);
   Pair za(z[0].z1[kSlotDryLowPass], z[1].z1[kSlotDryLowPass]);
   Pair zb(z[0].z2[kSlotDryLowPass], z[1].z2[kSlotDryLowPass]);
   Pair d1(st[0].d1, st[1].d1), d2(st[0].d2, st[1].d2), d3(st[0].d3, st[1].d3);
-  // The crossfaded difference depends only on the draws: staged before the follower loop.
-  Pair crossfade[kMaxSubSteps];
-  for (int k = 0; k < n; ++k)
+  Pair d4(st[0].d4, st[1].d4), d5(st[0].d5, st[1].d5);
+  Pair prevDifference(st[0].prevDifference, st[1].prevDifference);
+  Pair feedback(dryFeedback[0], dryFeedback[1]);
+  for (int i = 0; i < count; ++i)
   {
-    const double kD = static_cast<double>(k);
-    const CrossfadeWeights w(kD, f, Pair(jitter[0].j[k], jitter[1].j[k]));
-    crossfade[k] = w.cur * d + w.prev * mid;
-  }
-  // Follower chain: slew limit, half-sample mean with D1, 18 kHz low-pass; x carries y onward.
-  PairBuffer sine;
-  Pair x = key;
-  for (int k = 0; k < n; ++k)
-  {
-    const Pair h = crossfade[k];
-    // Slew limit: a large difference snaps the follower to the last output plus or minus the limit.
-    x = Select(Greater(h, lim), feedback + lim, x);
-    x = Select(Greater(-h, lim), feedback - lim, x);
-    const Pair x2 = (x + d1) / 2.0;
-    d1 = Flush(bc.dry1.k * x + bc.dry1.complement * d1);
-    const Pair y = Biquad(lp, x2, za, zb);
-    sine.Set(k, y);
-    x = y;
-  }
-  // Saturation by the sine, then two leaky accumulators that take out the slow part.
-  sine.Sin(n, Lane1IsCopy);
-  Pair sum = 0.0;
-  for (int k = 0; k < n; ++k)
-  {
-    sum = sum + sine[k];
-    d2 = OnePole(bc.dry2, sum, d2);
-    sum = d2;
-    d3 = OnePole(bc.dry3, sum, d3);
-    sum = sum - d3;
+    const Pair key = Pair::Load(keyMix[i]);
+    const Pair d = key - feedback;
+    const Pair mid = Flush(0.5 * d + 0.5 * prevDifference);
+    prevDifference = d;
+    // The crossfaded difference depends only on the draws: staged before the follower loop.
+    Pair crossfade[kMaxSubSteps];
+    for (int k = 0; k < n; ++k)
+    {
+      const double kD = static_cast<double>(k);
+      const CrossfadeWeights w(kD, f, Pair(jitter[i][0].j[k], jitter[i][1].j[k]));
+      crossfade[k] = w.cur * d + w.prev * mid;
+    }
+    // Follower chain: slew limit, half-sample mean with D1, 18 kHz low-pass; x carries y onward.
+    PairBuffer sine;
+    Pair x = key;
+    for (int k = 0; k < n; ++k)
+    {
+      const Pair h = crossfade[k];
+      // Slew limit: a large difference snaps the follower to the last output plus or minus the limit.
+      x = Select(Greater(h, lim), feedback + lim, x);
+      x = Select(Greater(-h, lim), feedback - lim, x);
+      const Pair x2 = (x + d1) / 2.0;
+      d1 = Flush(bc.dry1.k * x + bc.dry1.complement * d1);
+      const Pair y = Biquad(lp, x2, za, zb);
+      sine.Set(k, y);
+      x = y;
+    }
+    // Saturation by the sine, then two leaky accumulators that take out the slow part.
+    sine.Sin(n, Lane1IsCopy);
+    Pair sum = 0.0;
+    for (int k = 0; k < n; ++k)
+    {
+      sum = sum + sine[k];
+      d2 = OnePole(bc.dry2, sum, d2);
+      sum = d2;
+      d3 = OnePole(bc.dry3, sum, d3);
+      sum = sum - d3;
+    }
+    feedback = f * sum;
+    const Pair q0 = feedback - key;
+    const Pair q = q0 * 0.5 * 0.8 + q0 * 0.2;
+    d4 = OnePole(bc.dry4, q, d4);
+    d5 = OnePole(bc.dry5, d4, d5);
+    ((key + drySatAmount * (d4 - d5)) * dryFade).StoreTo(keyMix[i]);
   }
   za.Store(z[0].z1[kSlotDryLowPass], z[1].z1[kSlotDryLowPass]);
   zb.Store(z[0].z2[kSlotDryLowPass], z[1].z2[kSlotDryLowPass]);
   d1.Store(st[0].d1, st[1].d1);
   d2.Store(st[0].d2, st[1].d2);
   d3.Store(st[0].d3, st[1].d3);
-  d.Store(st[0].prevDifference, st[1].prevDifference);
-  const Pair fb = f * sum;
-  fb.Store(dryFeedback[0], dryFeedback[1]);
-  const Pair q0 = fb - key;
-  const Pair q = q0 * 0.5 * 0.8 + q0 * 0.2;
-  Pair d4(st[0].d4, st[1].d4), d5(st[0].d5, st[1].d5);
-  d4 = OnePole(bc.dry4, q, d4);
-  d5 = OnePole(bc.dry5, d4, d5);
   d4.Store(st[0].d4, st[1].d4);
   d5.Store(st[0].d5, st[1].d5);
-  const Pair out = (key + Pair(sc[0].drySatAmount, sc[1].drySatAmount) * (d4 - d5)) * Pair(sc[0].dryFade, sc[1].dryFade);
-  out.Store(keyMix[0], keyMix[1]);
+  prevDifference.Store(st[0].prevDifference, st[1].prevDifference);
+  feedback.Store(dryFeedback[0], dryFeedback[1]);
 }
 
 void RunDryStagePair(DryState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
-                     const StripConstants (&sc)[2], const SubStepJitter (&jitter)[2], double (&keyMix)[2],
-                     double (&dryFeedback)[2], bool lane1IsCopy)
+                     const StripConstants (&sc)[2], const SubStepJitter (*jitter)[2], double (*keyMix)[2],
+                     double (&dryFeedback)[2], int count, bool lane1IsCopy)
 {
   WithSubSteps(bc.subSteps, [&]<int N>() {
     if (lane1IsCopy)
-      RunDryStagePairN<N, true>(st, z, bank, bc, sc, jitter, keyMix, dryFeedback);
+      RunDryStagePairN<N, true>(st, z, bank, bc, sc, jitter, keyMix, dryFeedback, count);
     else
-      RunDryStagePairN<N, false>(st, z, bank, bc, sc, jitter, keyMix, dryFeedback);
+      RunDryStagePairN<N, false>(st, z, bank, bc, sc, jitter, keyMix, dryFeedback, count);
   });
 }
 
@@ -146,7 +157,9 @@ double RunWetStage(WetState& st, const BlockConstants& bc, const StripConstants&
 {
   Twin<WetState> states(st);
   Twin<double> signal(compressed);
-  RunWetStagePair(states.lane, bc, Twin(sc).lane, Twin(jitter).lane, signal.lane, Twin(removed).lane);
+  const Twin<SubStepJitter> jitters(jitter);
+  const Twin<double> removedTwin(removed);
+  RunWetStagePair(states.lane, bc, Twin(sc).lane, &jitters.lane, &signal.lane, &removedTwin.lane);
   st = states.lane[0];
   return signal.lane[0];
 }
@@ -158,7 +171,8 @@ double RunDryStage(DryState& st, FilterStates& z, const FilterBank& bank, const 
   Twin<FilterStates> filters(z);
   Twin<double> signal(keyMix);
   Twin<double> feedback(dryFeedback);
-  RunDryStagePair(states.lane, filters.lane, bank, bc, Twin(sc).lane, Twin(jitter).lane, signal.lane, feedback.lane,
+  const Twin<SubStepJitter> jitters(jitter);
+  RunDryStagePair(states.lane, filters.lane, bank, bc, Twin(sc).lane, &jitters.lane, &signal.lane, feedback.lane, 1,
                   true);
   st = states.lane[0];
   z = filters.lane[0];

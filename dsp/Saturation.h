@@ -29,15 +29,18 @@ struct DryState
   void Reset() { d1 = d2 = d3 = d4 = d5 = 0.0; }
 };
 
-// Both strips' wet stages in lockstep (lane s = strip s); compressed holds the shaped, wet-gained signals on return.
+// Both strips' wet stages in lockstep (lane s = strip s) over count frames; jitter, compressed and removed
+// hold a lane pair per frame, and compressed receives the shaped, wet-gained signals.
 void RunWetStagePair(WetState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2],
-                     const SubStepJitter (&jitter)[2], double (&compressed)[2], const double (&removed)[2]);
+                     const SubStepJitter (*jitter)[2], double (*compressed)[2], const double (*removed)[2],
+                     int count = 1);
 
-// Both strips' dry stages in lockstep; keyMix holds the dry signals (before the dry gain) on return.
+// Both strips' dry stages in lockstep over count frames; keyMix receives the dry signals (before the dry
+// gain), dryFeedback carries the stage's output from frame to frame.
 // lane1IsCopy: lane 1 is a scratch copy of lane 0, so the library calls run on lane 0 only.
 void RunDryStagePair(DryState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
-                     const StripConstants (&sc)[2], const SubStepJitter (&jitter)[2], double (&keyMix)[2],
-                     double (&dryFeedback)[2], bool lane1IsCopy = false);
+                     const StripConstants (&sc)[2], const SubStepJitter (*jitter)[2], double (*keyMix)[2],
+                     double (&dryFeedback)[2], int count = 1, bool lane1IsCopy = false);
 
 // One strip's wet and dry stages (results as in lane 0 above), through the paired code with a scratch lane.
 double RunWetStage(WetState& st, const BlockConstants& bc, const StripConstants& sc, const SubStepJitter& jitter,

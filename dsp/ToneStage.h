@@ -52,10 +52,11 @@ struct ToneConstants
   void Set(int s, const StripConstants& sc);
 };
 
-// Both strips: work holds the wet signals and receives the strips' outputs.
+// Both strips over count frames, a lane pair per frame: work holds the wet signals and receives the
+// strips' outputs.
 void RunToneStagePair(ToneState& st, const FilterBank& bank, const BlockConstants& bc, const ToneConstants& tc,
-                      const double (&inScaled)[2], double (&work)[2], const double (&dry)[2],
-                      const double (&envelope)[2]);
+                      const double (*inScaled)[2], double (*work)[2], const double (*dry)[2],
+                      const double (*envelope)[2], int count = 1);
 
 // One strip s: its output from its input level, the wet signal, the dry signal and the envelope.
 double RunToneStage(ToneState& st, int s, const FilterBank& bank, const BlockConstants& bc, const StripConstants& sc,

@@ -245,9 +245,9 @@ TEST(LanesTest, PairedLanesGiveTheBitsOfEachStripAlone)
         dsp::RunGainComputerPair(pairComp, bc, sc, d.gain, envelopePair, gainPair);
         double wetPair[2] = {gainPair[0] * d.in[0], gainPair[1] * d.in[1]};
         const double removed[2] = {d.in[0] - wetPair[0], d.in[1] - wetPair[1]};
-        dsp::RunWetStagePair(pairWet, bc, sc, d.wet, wetPair, removed);
+        dsp::RunWetStagePair(pairWet, bc, sc, &d.wet, &wetPair, &removed);
         double dryPair[2] = {d.in[0], d.in[1]};
-        dsp::RunDryStagePair(pairDry, pairZ, bank, bc, sc, d.dry, dryPair, dryFeedbackPair);
+        dsp::RunDryStagePair(pairDry, pairZ, bank, bc, sc, &d.dry, &dryPair, dryFeedbackPair);
         for (int s = 0; s < 2; ++s)
         {
           alone[s].Step(bank, bc, sc[s], d, s);
@@ -298,7 +298,7 @@ TEST(LanesTest, PairedToneStageGivesTheBitsOfEachStripAlone)
         alone.Clear(i / 1000 % 2, 0.0);
       }
       double work[2] = {wet[0], wet[1]};
-      dsp::RunToneStagePair(pair, t.bank, bc, tc, inScaled, work, dry, envelope);
+      dsp::RunToneStagePair(pair, t.bank, bc, tc, &inScaled, &work, &dry, &envelope);
       for (int s = 0; s < 2; ++s)
       {
         const double out = dsp::RunToneStage(alone, s, t.bank, bc, t.sc[s], inScaled[s], wet[s], dry[s], envelope[s]);
@@ -363,7 +363,7 @@ std::uint64_t HashOfWetStageSwitchedOffAndOn()
       const SampleDraws d(rng, t.n, i);
       double work[2] = {0.5 * d.in[0], 0.5 * d.in[1]};
       const double removed[2] = {d.in[0] - work[0], d.in[1] - work[1]};
-      dsp::RunWetStagePair(wet, t.bc, t.sc, d.wet, work, removed);
+      dsp::RunWetStagePair(wet, t.bc, t.sc, &d.wet, &work, &removed);
       for (const dsp::WetState& w : wet)
         for (double v : {w.w1, w.w2, w.w3, w.w4, w.prevDrive})
           h = (h ^ Bits(v)) * 1099511628211ull;
