@@ -51,22 +51,12 @@ inline double BoostedInput(CompressorState& st, const BlockConstants& bc, double
 // RunDetectorPair with the sub-step count and the scratch-lane case known at compile time.
 template <int N, bool Lane1IsCopy>
 void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
-                     const StripConstants (&sc)[2], const SubStepJitter (&crossfadeJitter)[2],
-                     const SubStepJitter (&envelopeJitter)[2], const double (&detectorInput)[2], double (&envelope)[2])
+                      const StripConstants (&sc)[2], const SubStepJitter (*crossfadeJitter)[2],
+                      const SubStepJitter (*envelopeJitter)[2], const double (*detectorInput)[2],
+                      double (*envelope)[2], int count)
 {
   constexpr int n = N;
   const double f = bc.f;
-  double in[2];
-  for (int s = 0; s < 2; ++s)
-  {
-    double d = detectorInput[s];
-    if (sc[s].filterBeforeDetector)
-      d = z[s].Run(bank.slot[sc[s].sidechainSlot], sc[s].sidechainSlot, d);
-    in[s] = BoostedInput(st[s], bc, d);
-  }
-  const Pair d(in[0], in[1]);
-
-  // Detector loop: crossfade inside two sines, 18 kHz low-passes, dead zone.
   const PairCoefs c9(bank.slot[kSlotDetectorLowPass0]);
   const PairCoefs c10(bank.slot[kSlotDetectorLowPass1]);
   const PairCoefs c11(bank.slot[kSlotDetectorLowPass2]);
@@ -77,54 +67,11 @@ void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const Filt
   Pair z11a(z[0].z1[11], z[1].z1[11]), z11b(z[0].z2[11], z[1].z2[11]);
   Pair z12a(z[0].z1[12], z[1].z1[12]), z12b(z[0].z2[12], z[1].z2[12]);
   Pair z13a(z[0].z1[13], z[1].z1[13]), z13b(z[0].z2[13], z[1].z2[13]);
-  Pair h3(st[0].h3, st[1].h3), h4(st[0].h4, st[1].h4);
-  const Pair p(st[0].prevInput, st[1].prevInput);
+  Pair h3(st[0].h3, st[1].h3), h4(st[0].h4, st[1].h4), h5(st[0].h5, st[1].h5), h6(st[0].h6, st[1].h6);
+  Pair p(st[0].prevInput, st[1].prevInput);
+  Pair pl(st[0].prevLevel, st[1].prevLevel);
+  Pair envState(st[0].envState, st[1].envState);
   const Pair thrD(sc[0].detectorThreshold, sc[1].detectorThreshold);
-  // The sines depend only on the draws, so they are taken first (arguments, then the calls in a
-  // loop of their own, so no vector state is held across a call); the filter chain follows.
-  PairBuffer prevSine;
-  PairBuffer curSine;
-  for (int k = 0; k < n; ++k)
-  {
-    const double kD = static_cast<double>(k);
-    const CrossfadeWeights w(kD, f, Pair(crossfadeJitter[0].j[k], crossfadeJitter[1].j[k]));
-    prevSine.Set(k, w.prev * p);
-    curSine.Set(k, w.cur * d);
-  }
-  // At sub-step 0 the previous sample's weight is exactly 0, so the argument is +-0 (or a NaN
-  // from a non-finite p), whose sine is the argument itself: that call is left out.
-  prevSine.Sin(n, Lane1IsCopy, 1);
-  curSine.Sin(n, Lane1IsCopy);
-  Pair sum = 0.0;
-  for (int k = 0; k < n; ++k)
-  {
-    const Pair prevPath = Biquad(c9, prevSine[k], z9a, z9b);
-    const Pair curPath = Biquad(c10, curSine[k], z10a, z10b);
-    Pair y = Biquad(c11, prevPath + curPath, z11a, z11b);
-    y = HalfSampleAverage(y, h3);
-    Pair a = DeadZone(y, thrD);
-    a = HalfSampleAverage(a, h4);
-    sum += Biquad(c13, Biquad(c12, a, z12a, z12b), z13a, z13b);
-  }
-  z9a.Store(z[0].z1[9], z[1].z1[9]); z9b.Store(z[0].z2[9], z[1].z2[9]);
-  z10a.Store(z[0].z1[10], z[1].z1[10]); z10b.Store(z[0].z2[10], z[1].z2[10]);
-  z11a.Store(z[0].z1[11], z[1].z1[11]); z11b.Store(z[0].z2[11], z[1].z2[11]);
-  z12a.Store(z[0].z1[12], z[1].z1[12]); z12b.Store(z[0].z2[12], z[1].z2[12]);
-  z13a.Store(z[0].z1[13], z[1].z1[13]); z13b.Store(z[0].z2[13], z[1].z2[13]);
-  h3.Store(st[0].h3, st[1].h3);
-  h4.Store(st[0].h4, st[1].h4);
-  d.Store(st[0].prevInput, st[1].prevInput);
-  double levels[2];
-  (f * sum).Store(levels[0], levels[1]);
-  for (int s = 0; s < 2; ++s)
-    if (!sc[s].filterBeforeDetector)
-      levels[s] = z[s].Run(bank.slot[sc[s].sidechainSlot], sc[s].sidechainSlot, levels[s]);
-  const Pair level(levels[0], levels[1]);
-
-  // Envelope loop: arc from the previous level, excess in dB, attack/release blended by smoothstep.
-  const Pair pl(st[0].prevLevel, st[1].prevLevel);
-  const Pair step = (level - pl) * f;
-  const Pair mid = level * 0.5 + pl * 0.5;
   const double D = bc.arcDepth;
   const Pair atk(sc[0].attack, sc[1].attack);
   const Pair fixedRelease(sc[0].release, sc[1].release);
@@ -133,96 +80,160 @@ void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const Filt
   const double fastRelease = bc.fastAutoRelease;
   const Pair autoRelease(sc[0].autoRelease ? -1.0 : 0.0, sc[1].autoRelease ? -1.0 : 0.0);  // sign bit as mask
   const Pair autoMask = Less(autoRelease, 0.0);
-  // The excess and the blend weights do not depend on the envelope state: staged first.
-  Pair excessDb[kMaxSubSteps];
-  Pair blend[kMaxSubSteps];
-  Pair release[kMaxSubSteps];
-  Pair h5(st[0].h5, st[1].h5);
-  Pair level5[kMaxSubSteps];
-  PairBuffer logs;
-  for (int k = 0; k < n; ++k)
-  {
-    const double kD = static_cast<double>(k);
-    const Pair j(envelopeJitter[0].j[k], envelopeJitter[1].j[k]);
-    const Pair v = Abs(ArcAt(kD, f, j, step, D, mid));
-    level5[k] = HalfSampleAverage(v, h5);
-    logs.Set(k, Abs(level5[k] + 1.0));
-  }
-  logs.Log(n, Lane1IsCopy);
-  for (int k = 0; k < n; ++k)
-  {
-    const Pair j(envelopeJitter[0].j[k], envelopeJitter[1].j[k]);
-    excessDb[k] = logs[k] * kLnToDb;
-    blend[k] = SmoothClamped(level5[k] * j);
-  }
   // Without auto release in either strip every sub-step keeps the fixed release.
   const bool anyAutoRelease = sc[0].autoRelease || sc[1].autoRelease;
-  for (int k = 0; k < n; ++k)
-    release[k] = anyAutoRelease ? Select(autoMask, AutoRelease(excessDb[k], slowRelease, fastRelease), fixedRelease)
-                                : fixedRelease;
-  Pair envState(st[0].envState, st[1].envState);
-  Pair h6(st[0].h6, st[1].h6);
-  sum = kTiny;
-  for (int k = 0; k < n; ++k)
+  for (int i = 0; i < count; ++i)
   {
-    const Pair zc = blend[k];
-    Pair o = zc * ((excessDb[k] + 1.0) * atk + envState * (1.0 - atk)) + (1.0 - zc) * (1.0 - release[k]) * envState;
-    o = HalfSampleAverage(o, h6);
-    envState = o;
-    sum += o;
+    double in[2];
+    for (int s = 0; s < 2; ++s)
+    {
+      double d = detectorInput[i][s];
+      if (sc[s].filterBeforeDetector)
+        d = z[s].Run(bank.slot[sc[s].sidechainSlot], sc[s].sidechainSlot, d);
+      in[s] = BoostedInput(st[s], bc, d);
+    }
+    const Pair d(in[0], in[1]);
+
+    // Detector loop: crossfade inside two sines, 18 kHz low-passes, dead zone.
+    // The sines depend only on the draws, so they are taken first (arguments, then the calls in a
+    // loop of their own, so no vector state is held across a call); the filter chain follows.
+    const SubStepJitter (&cj)[2] = crossfadeJitter[i];
+    PairBuffer prevSine;
+    PairBuffer curSine;
+    for (int k = 0; k < n; ++k)
+    {
+      const double kD = static_cast<double>(k);
+      const CrossfadeWeights w(kD, f, Pair(cj[0].j[k], cj[1].j[k]));
+      prevSine.Set(k, w.prev * p);
+      curSine.Set(k, w.cur * d);
+    }
+    // At sub-step 0 the previous frame's weight is exactly 0, so the argument is +-0 (or a NaN
+    // from a non-finite p), whose sine is the argument itself: that call is left out.
+    prevSine.Sin(n, Lane1IsCopy, 1);
+    curSine.Sin(n, Lane1IsCopy);
+    Pair sum = 0.0;
+    for (int k = 0; k < n; ++k)
+    {
+      const Pair prevPath = Biquad(c9, prevSine[k], z9a, z9b);
+      const Pair curPath = Biquad(c10, curSine[k], z10a, z10b);
+      Pair y = Biquad(c11, prevPath + curPath, z11a, z11b);
+      y = HalfSampleAverage(y, h3);
+      Pair a = DeadZone(y, thrD);
+      a = HalfSampleAverage(a, h4);
+      sum += Biquad(c13, Biquad(c12, a, z12a, z12b), z13a, z13b);
+    }
+    p = d;
+    double levels[2];
+    (f * sum).Store(levels[0], levels[1]);
+    for (int s = 0; s < 2; ++s)
+      if (!sc[s].filterBeforeDetector)
+        levels[s] = z[s].Run(bank.slot[sc[s].sidechainSlot], sc[s].sidechainSlot, levels[s]);
+    const Pair level(levels[0], levels[1]);
+
+    // Envelope loop: arc from the previous level, excess in dB, attack/release blended by smoothstep.
+    const Pair step = (level - pl) * f;
+    const Pair mid = level * 0.5 + pl * 0.5;
+    pl = level;
+    // The excess and the blend weights do not depend on the envelope state: staged first.
+    const SubStepJitter (&ej)[2] = envelopeJitter[i];
+    Pair excessDb[kMaxSubSteps];
+    Pair blend[kMaxSubSteps];
+    Pair release[kMaxSubSteps];
+    Pair level5[kMaxSubSteps];
+    PairBuffer logs;
+    for (int k = 0; k < n; ++k)
+    {
+      const double kD = static_cast<double>(k);
+      const Pair j(ej[0].j[k], ej[1].j[k]);
+      const Pair v = Abs(ArcAt(kD, f, j, step, D, mid));
+      level5[k] = HalfSampleAverage(v, h5);
+      logs.Set(k, Abs(level5[k] + 1.0));
+    }
+    logs.Log(n, Lane1IsCopy);
+    for (int k = 0; k < n; ++k)
+    {
+      const Pair j(ej[0].j[k], ej[1].j[k]);
+      excessDb[k] = logs[k] * kLnToDb;
+      blend[k] = SmoothClamped(level5[k] * j);
+    }
+    for (int k = 0; k < n; ++k)
+      release[k] = anyAutoRelease ? Select(autoMask, AutoRelease(excessDb[k], slowRelease, fastRelease), fixedRelease)
+                                  : fixedRelease;
+    sum = kTiny;
+    for (int k = 0; k < n; ++k)
+    {
+      const Pair zc = blend[k];
+      Pair o = zc * ((excessDb[k] + 1.0) * atk + envState * (1.0 - atk)) + (1.0 - zc) * (1.0 - release[k]) * envState;
+      o = HalfSampleAverage(o, h6);
+      envState = o;
+      sum += o;
+    }
+    (f * sum).StoreTo(envelope[i]);
   }
-  envState.Store(st[0].envState, st[1].envState);
+  z9a.Store(z[0].z1[9], z[1].z1[9]); z9b.Store(z[0].z2[9], z[1].z2[9]);
+  z10a.Store(z[0].z1[10], z[1].z1[10]); z10b.Store(z[0].z2[10], z[1].z2[10]);
+  z11a.Store(z[0].z1[11], z[1].z1[11]); z11b.Store(z[0].z2[11], z[1].z2[11]);
+  z12a.Store(z[0].z1[12], z[1].z1[12]); z12b.Store(z[0].z2[12], z[1].z2[12]);
+  z13a.Store(z[0].z1[13], z[1].z1[13]); z13b.Store(z[0].z2[13], z[1].z2[13]);
+  h3.Store(st[0].h3, st[1].h3);
+  h4.Store(st[0].h4, st[1].h4);
   h5.Store(st[0].h5, st[1].h5);
   h6.Store(st[0].h6, st[1].h6);
-  level.Store(st[0].prevLevel, st[1].prevLevel);
-  (f * sum).Store(envelope[0], envelope[1]);
+  p.Store(st[0].prevInput, st[1].prevInput);
+  pl.Store(st[0].prevLevel, st[1].prevLevel);
+  envState.Store(st[0].envState, st[1].envState);
 }
 
 void RunDetectorPair(CompressorState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
-                     const StripConstants (&sc)[2], const SubStepJitter (&crossfadeJitter)[2],
-                     const SubStepJitter (&envelopeJitter)[2], const double (&detectorInput)[2], double (&envelope)[2],
-                     bool lane1IsCopy)
+                     const StripConstants (&sc)[2], const SubStepJitter (*crossfadeJitter)[2],
+                     const SubStepJitter (*envelopeJitter)[2], const double (*detectorInput)[2],
+                     double (*envelope)[2], int count, bool lane1IsCopy)
 {
   WithSubSteps(bc.subSteps, [&]<int N>() {
     if (lane1IsCopy)
-      RunDetectorPairN<N, true>(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope);
+      RunDetectorPairN<N, true>(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope, count);
     else
-      RunDetectorPairN<N, false>(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope);
+      RunDetectorPairN<N, false>(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope, count);
   });
 }
 
 // RunGainComputerPair with the sub-step count known at compile time.
 template <int N>
 void RunGainComputerPairN(CompressorState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2],
-                         const SubStepJitter (&jitter)[2], const double (&envelope)[2], double (&gain)[2])
+                          const SubStepJitter (*jitter)[2], const double (*envelope)[2], double (*gain)[2], int count)
 {
   constexpr int n = N;
   const double f = bc.f;
   const double D = bc.arcDepth;
-  const Pair env(envelope[0], envelope[1]);
-  const Pair pe(st[0].prevEnvelope, st[1].prevEnvelope);
-  const Pair step = (env - pe) * f;
-  const Pair mid = Flush(pe * 0.5 + env * 0.5);
-  Pair sum = kTiny;
-  for (int k = 0; k < n; ++k)
+  const Pair gainThreshold(sc[0].gainThreshold, sc[1].gainThreshold);
+  Pair pe(st[0].prevEnvelope, st[1].prevEnvelope);
+  for (int i = 0; i < count; ++i)
   {
-    const double kD = static_cast<double>(k);
-    const Pair value = ArcAt(kD, f, Pair(jitter[0].j[k], jitter[1].j[k]), step, D, mid);
-    // A restarted envelope can overshoot below -1; the interpolated value is floored at 0.
-    sum += 1.0 / (Select(Less(value, 0.0), 0.0, value) + 1.0);
+    const Pair env = Pair::Load(envelope[i]);
+    const Pair step = (env - pe) * f;
+    const Pair mid = Flush(pe * 0.5 + env * 0.5);
+    pe = env;
+    Pair sum = kTiny;
+    for (int k = 0; k < n; ++k)
+    {
+      const double kD = static_cast<double>(k);
+      const Pair value = ArcAt(kD, f, Pair(jitter[i][0].j[k], jitter[i][1].j[k]), step, D, mid);
+      // A restarted envelope can overshoot below -1; the interpolated value is floored at 0.
+      sum += 1.0 / (Select(Less(value, 0.0), 0.0, value) + 1.0);
+    }
+    const Pair gi = f * sum;
+    // Threshold limit: a high threshold pulls small reductions toward unity gain.
+    const Pair o = Clamp(gi + gainThreshold, 0.0, 1.0);
+    const Pair so = Smooth(o);
+    ((1.0 - so) * gi + so).StoreTo(gain[i]);
   }
-  env.Store(st[0].prevEnvelope, st[1].prevEnvelope);
-  const Pair gi = f * sum;
-  // Threshold limit: a high threshold pulls small reductions toward unity gain.
-  const Pair o = Clamp(gi + Pair(sc[0].gainThreshold, sc[1].gainThreshold), 0.0, 1.0);
-  const Pair so = Smooth(o);
-  ((1.0 - so) * gi + so).Store(gain[0], gain[1]);
+  pe.Store(st[0].prevEnvelope, st[1].prevEnvelope);
 }
 
 void RunGainComputerPair(CompressorState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2],
-                         const SubStepJitter (&jitter)[2], const double (&envelope)[2], double (&gain)[2])
+                         const SubStepJitter (*jitter)[2], const double (*envelope)[2], double (*gain)[2], int count)
 {
-  WithSubSteps(bc.subSteps, [&]<int N>() { RunGainComputerPairN<N>(st, bc, sc, jitter, envelope, gain); });
+  WithSubSteps(bc.subSteps, [&]<int N>() { RunGainComputerPairN<N>(st, bc, sc, jitter, envelope, gain, count); });
 }
 
 double RunDetector(CompressorState& st, FilterStates& z, const FilterBank& bank, const BlockConstants& bc,
@@ -231,9 +242,11 @@ double RunDetector(CompressorState& st, FilterStates& z, const FilterBank& bank,
 {
   Twin<CompressorState> states(st);
   Twin<FilterStates> filters(z);
+  const Twin<SubStepJitter> crossfade(crossfadeJitter), env(envelopeJitter);
+  const Twin<double> in(detectorInput);
   double envelope[2];
-  RunDetectorPair(states.lane, filters.lane, bank, bc, Twin(sc).lane, Twin(crossfadeJitter).lane,
-                  Twin(envelopeJitter).lane, Twin(detectorInput).lane, envelope, true);
+  RunDetectorPair(states.lane, filters.lane, bank, bc, Twin(sc).lane, &crossfade.lane, &env.lane, &in.lane, &envelope,
+                  1, true);
   st = states.lane[0];
   z = filters.lane[0];
   return envelope[0];
@@ -243,8 +256,10 @@ double RunGainComputer(CompressorState& st, const BlockConstants& bc, const Stri
                        const SubStepJitter& jitter, double envelope)
 {
   Twin<CompressorState> states(st);
+  const Twin<SubStepJitter> jitters(jitter);
+  const Twin<double> env(envelope);
   double gain[2];
-  RunGainComputerPair(states.lane, bc, Twin(sc).lane, Twin(jitter).lane, Twin(envelope).lane, gain);
+  RunGainComputerPair(states.lane, bc, Twin(sc).lane, &jitters.lane, &env.lane, &gain);
   st = states.lane[0];
   return gain[0];
 }

@@ -303,26 +303,24 @@ void Engine::ProcessChunk(const double* const* inputs, double* const* outputs, i
       c.clipper[i].Draw(mRandomState, n);
   }
 
-  for (int i = 0; i < count; ++i)
-    RunDetectorPair(mCompressor, mFilterStates, mFilters, bc, mStrip, c.crossfade[i], c.envelopeJitter[i],
-                    c.keyMix[i], c.envelope[i]);
-
+  RunDetectorPair(mCompressor, mFilterStates, mFilters, bc, mStrip, c.crossfade, c.envelopeJitter, c.keyMix,
+                  c.envelope, count);
+  if (mLinked)
+    for (int i = 0; i < count; ++i)
+      c.envelope[i][0] = c.envelope[i][1] = 0.5 * c.envelope[i][0] + 0.5 * c.envelope[i][1];
+  RunGainComputerPair(mCompressor, bc, mStrip, c.gain, c.envelope, c.gainOut, count);
   for (int i = 0; i < count; ++i)
   {
-    if (mLinked)
-      c.envelope[i][0] = c.envelope[i][1] = 0.5 * c.envelope[i][0] + 0.5 * c.envelope[i][1];
-    double gain[2];
-    RunGainComputerPair(mCompressor, bc, mStrip, c.gain[i], c.envelope[i], gain);
     for (int s = 0; s < 2; ++s)
     {
-      c.work[i][s] = gain[s] * c.inScaled[i][s];
+      c.work[i][s] = c.gainOut[i][s] * c.inScaled[i][s];
       c.removed[i][s] = c.inScaled[i][s] - c.work[i][s];
-      if (i == count - 1)
-        mFeedbackSource[s] = c.keyMix[i][s] * gain[s];
     }
     MeterUpdate(0, c.inScaled[i][0], c.work[i][0]);
     MeterUpdate(1, c.inScaled[i][1], c.work[i][1]);
   }
+  for (int s = 0; s < 2; ++s)
+    mFeedbackSource[s] = c.keyMix[count - 1][s] * c.gainOut[count - 1][s];
 
   RunWetStagePair(mWet, bc, mStrip, c.wet, c.work, c.removed, count);
   RunDryStagePair(mDry, mFilterStates, mFilters, bc, mStrip, c.dry, c.keyMix, mDryFeedback, count);
@@ -393,8 +391,8 @@ void Engine::RunDetectors(const double (&d)[2])
   // Both detectors in lockstep when both run, whatever their side-chain filter positions.
   if (mDetectorActive[0] && mDetectorActive[1])
   {
-    RunDetectorPair(mCompressor, mFilterStates, mFilters, mBlock, mStrip, mCrossfadeJitter, mEnvelopeJitter, d,
-                    mEnvelope);
+    RunDetectorPair(mCompressor, mFilterStates, mFilters, mBlock, mStrip, &mCrossfadeJitter, &mEnvelopeJitter, &d,
+                    &mEnvelope);
     return;
   }
   for (int s = 0; s < 2; ++s)
@@ -434,7 +432,7 @@ void Engine::StripsInLockstep(const double (&key)[2])
   if (mLinked)
     ShareLinkedEnvelope();
   double gain[2];
-  RunGainComputerPair(mCompressor, mBlock, mStrip, mGainJitter, mEnvelope, gain);
+  RunGainComputerPair(mCompressor, mBlock, mStrip, &mGainJitter, &mEnvelope, &gain);
   ApplyGain(0, gain[0]);
   ApplyGain(1, gain[1]);
   MeterUpdate(0, mInScaled[0], mWork[0]);

@@ -125,6 +125,7 @@ private:
     double inScaled[kChunkFrames][2];
     double keyMix[kChunkFrames][2];
     double envelope[kChunkFrames][2];
+    double gainOut[kChunkFrames][2];
     double work[kChunkFrames][2];
     double removed[kChunkFrames][2];
     SubStepJitter crossfade[kChunkFrames][2];

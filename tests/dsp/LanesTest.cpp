@@ -240,9 +240,9 @@ TEST(LanesTest, PairedLanesGiveTheBitsOfEachStripAlone)
       {
         const SampleDraws d(rng, n, i);
         double envelopePair[2];
-        dsp::RunDetectorPair(pairComp, pairZ, bank, bc, sc, d.cross, d.env, d.in, envelopePair);
+        dsp::RunDetectorPair(pairComp, pairZ, bank, bc, sc, &d.cross, &d.env, &d.in, &envelopePair);
         double gainPair[2];
-        dsp::RunGainComputerPair(pairComp, bc, sc, d.gain, envelopePair, gainPair);
+        dsp::RunGainComputerPair(pairComp, bc, sc, &d.gain, &envelopePair, &gainPair);
         double wetPair[2] = {gainPair[0] * d.in[0], gainPair[1] * d.in[1]};
         const double removed[2] = {d.in[0] - wetPair[0], d.in[1] - wetPair[1]};
         dsp::RunWetStagePair(pairWet, bc, sc, &d.wet, &wetPair, &removed);
