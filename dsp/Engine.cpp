@@ -316,8 +316,17 @@ void Engine::ProcessChunk(const double* const* inputs, double* const* outputs, i
       c.work[i][s] = c.gainOut[i][s] * c.inScaled[i][s];
       c.removed[i][s] = c.inScaled[i][s] - c.work[i][s];
     }
-    MeterUpdate(0, c.inScaled[i][0], c.work[i][0]);
-    MeterUpdate(1, c.inScaled[i][1], c.work[i][1]);
+    if (i < count - 1)
+    {
+      // The readouts of all but the chunk's last frame are overwritten unread: only the ballistics run.
+      MeterSmootherStep(0, c.inScaled[i][0], c.work[i][0]);
+      MeterSmootherStep(1, c.inScaled[i][1], c.work[i][1]);
+    }
+    else
+    {
+      MeterUpdate(0, c.inScaled[i][0], c.work[i][0]);
+      MeterUpdate(1, c.inScaled[i][1], c.work[i][1]);
+    }
   }
   for (int s = 0; s < 2; ++s)
     mFeedbackSource[s] = c.keyMix[count - 1][s] * c.gainOut[count - 1][s];
@@ -473,12 +482,22 @@ void Engine::ApplyGain(int s, double gain)
   mRemoved[s] = mInScaled[s] - mWork[s];
 }
 
+bool Engine::MeterOwnUpdate(int s) const { return !mLinked || s == 0 || !mGainActive[0]; }
+
+void Engine::MeterSmootherStep(int s, double inScaled, double out)
+{
+  if (!MeterOwnUpdate(s))
+    return;
+  StepMeterSmoother(mMeterSmoother[s], InstantReductionDb(inScaled, out), mBlock.meterA, mBlock.meterComplement);
+  if (mLinked && s == 0)
+    mMeterSmoother[1] = mMeterSmoother[0];
+}
+
 void Engine::MeterUpdate(int s, double inScaled, double out)
 {
   mGainReductionDb[s] = SanitiseMeter(mGainReductionDb[s]);
   mGainReductionNorm[s] = SanitiseMeter(mGainReductionNorm[s]);
-  const bool ownUpdate = !mLinked || s == 0 || !mGainActive[0];
-  if (!ownUpdate)
+  if (!MeterOwnUpdate(s))
     return;  // linked strip 1 shows strip 0's reduction
   const double gN = InstantReductionDb(inScaled, out);
   UpdateMeter(mMeterSmoother[s], gN, mBlock.meterA, mBlock.meterComplement, mGainReductionDb[s],

@@ -68,7 +68,12 @@ private:
   void ShareLinkedEnvelope();
   // The strip's gain applied: compressed signal, feedback source for the next sample, removed part.
   void ApplyGain(int s, double gain);
+  // Linked strip 1 shows strip 0's reduction; every other running strip meters its own.
+  bool MeterOwnUpdate(int s) const;
+  // The meter's ballistics from the strip's scaled input and its compressed output, and its readouts.
   void MeterUpdate(int s, double inScaled, double out);
+  // The ballistics only, for a frame whose readouts a later frame of the block overwrites.
+  void MeterSmootherStep(int s, double inScaled, double out);
   void StripBypass(int s);
   void OutputPasses();
   // Clipper, output gain and delta of one frame's channels in work.
@@ -118,7 +123,7 @@ private:
   ClipperJitter mClipperJitter;
 
   // Per-frame values of a chunk processed stage by stage.
-  static constexpr int kChunkFrames = 16;
+  static constexpr int kChunkFrames = 32;
   struct ChunkFrames
   {
     double raw[kChunkFrames][2];

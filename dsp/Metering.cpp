@@ -45,11 +45,16 @@ double MeterPosition(double reductionDb)
          0.26666666666 * Clamp(t / 0.1, 0.0, 1.0);
 }
 
-void UpdateMeter(double& smoother, double instantDb, double a, double oneMinusA, double& reductionDb,
-                 double& reductionNorm)
+void StepMeterSmoother(double& smoother, double instantDb, double a, double oneMinusA)
 {
   const double w = std::min(0.0, std::max(instantDb, kMaxReductionDb));
   smoother = w * a + Flush(oneMinusA * smoother);
+}
+
+void UpdateMeter(double& smoother, double instantDb, double a, double oneMinusA, double& reductionDb,
+                 double& reductionNorm)
+{
+  StepMeterSmoother(smoother, instantDb, a, oneMinusA);
   reductionDb = SanitiseMeter(smoother);
   reductionNorm = MeterPosition(reductionDb);
 }
