@@ -134,9 +134,11 @@ template <int N>
 
 void ClipperJitter::Draw(RandomState& rng, int n)
 {
+  // Indexed by the bit rather than chosen by a branch: the bits are random, so a branch would miss half the time.
+  constexpr double kByBit[2] = {kJitterDown, kJitterUp};
   for (int c = 0; c < 2; ++c)
     for (int k = 0; k < n; ++k)
-      j[c][k] = rng.NextBit() ? kJitterUp : kJitterDown;
+      j[c][k] = kByBit[rng.NextBit() ? 1 : 0];
 }
 
 void RunClippers(ClipperState (&st)[2], const BlockConstants& bc, const ClipperJitter& jitter, double (&pre)[2])
