@@ -24,6 +24,28 @@ constexpr int kNumSyncNoteValues = 6;                       // 1/1 .. 1/32
 
 inline double FiniteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
 
+// A detector's draws: its crossfade loop's, then its envelope loop's.
+inline void DrawDetectorJitter(RandomState& rng, double e, int n, SubStepJitter& crossfade, SubStepJitter& envelope)
+{
+  crossfade.DrawSmooth(rng, e, n);
+  envelope.DrawSmooth(rng, e, n);
+}
+
+// A strip's draws after the detectors': its gain computer's, wet stage's and dry stage's loops.
+inline void DrawStripJitter(RandomState& rng, double e, int n, SubStepJitter& gain, SubStepJitter& wet,
+                            SubStepJitter& dry)
+{
+  gain.DrawSmooth(rng, e, n);
+  wet.DrawLinear(rng, e, n);
+  dry.DrawSmooth(rng, e, n);
+}
+
+// "Channel Link" 0: both strips follow the average of their envelopes.
+inline void ShareEnvelope(double (&envelope)[2])
+{
+  envelope[0] = envelope[1] = 0.5 * envelope[0] + 0.5 * envelope[1];
+}
+
 // Input channel read by a "Sidechain Input" entry; other values read the strip's own channel.
 inline int KeyChannel(int selection, int fallback) { return (selection >= 0 && selection <= 3) ? selection : fallback; }
 
@@ -74,10 +96,13 @@ void Engine::ProcessBlock(const BlockParams& params, double sampleRate, double t
     return;
   }
   SetupBlock(params, sampleRate, tempoBpm);
-  if (StagesRunInChunks())
+  if (mGainActive[0] && mGainActive[1])
   {
-    for (int i = 0; i < nFrames; i += kChunkFrames)
-      ProcessChunk(inputs, outputs, i, std::min(kChunkFrames, nFrames - i));
+    // Both strips running, the usual case: their stages run as two-lane passes over chunks of frames.
+    // A strip in feedback mode hears its previous frame's gain, so then every frame is a chunk.
+    const int chunk = (mStrip[0].feedForward && mStrip[1].feedForward) ? kChunkFrames : 1;
+    for (int i = 0; i < nFrames; i += chunk)
+      StripsInLockstep(inputs, outputs, i, std::min(chunk, nFrames - i));
   }
   else
   {
@@ -236,36 +261,25 @@ void Engine::ProcessSample(const double* const* inputs, double* const* outputs, 
   const double key[2] = {FiniteOrZero(inputs[mKeyInput[0]][i]) + kTiny,
                          FiniteOrZero(inputs[mKeyInput[1]][i]) + kTiny};
 
-  // Both strips running is the usual case: their sub-step stages then run as one two-lane pass.
-  if (mGainActive[0] && mGainActive[1])
-  {
-    StripsInLockstep(key);
-  }
-  else
-  {
-    DetectorPasses(key);
-    GainPasses();
-  }
-
-  if (mMidSide)
-  {
-    const double w0 = mWork[0];
-    const double w1 = mWork[1];
-    mWork[0] = w0 + 0.5 * w1;
-    mWork[1] = w0 - 0.5 * w1;
-  }
-
+  DetectorPasses(key);
+  GainPasses();
+  MidSideDecode(mWork);
   OutputPasses();
   outputs[0][i] = mWork[0];
   outputs[1][i] = mWork[1];
 }
 
-bool Engine::StagesRunInChunks() const
+void Engine::MidSideDecode(double (&work)[2]) const
 {
-  return mGainActive[0] && mGainActive[1] && mStrip[0].feedForward && mStrip[1].feedForward;
+  if (!mMidSide)
+    return;
+  const double w0 = work[0];
+  const double w1 = work[1];
+  work[0] = w0 + 0.5 * w1;
+  work[1] = w0 - 0.5 * w1;
 }
 
-void Engine::ProcessChunk(const double* const* inputs, double* const* outputs, int start, int count)
+void Engine::StripsInLockstep(const double* const* inputs, double* const* outputs, int start, int count)
 {
   ChunkFrames& c = mChunk;
   const BlockConstants& bc = mBlock;
@@ -287,27 +301,22 @@ void Engine::ProcessChunk(const double* const* inputs, double* const* outputs, i
       const double key = FiniteOrZero(inputs[mKeyInput[s]][t]) + kTiny;
       c.inScaled[i][s] = bc.inputGain * stripIn[s];
       c.keyMix[i][s] = KeyMix(s, key, c.inScaled[i][s]);
+      // Feedback (only in chunks of one frame) hears the previous frame's key mix times its gain.
+      c.detectorIn[i][s] = mStrip[s].feedForward ? c.keyMix[i][s] : mFeedbackSource[s];
     }
     for (int s = 0; s < 2; ++s)
-    {
-      c.crossfade[i][s].DrawSmooth(mRandomState, e, n);
-      c.envelopeJitter[i][s].DrawSmooth(mRandomState, e, n);
-    }
+      DrawDetectorJitter(mRandomState, e, n, c.crossfade[i][s], c.envelopeJitter[i][s]);
     for (int s = 0; s < 2; ++s)
-    {
-      c.gain[i][s].DrawSmooth(mRandomState, e, n);
-      c.wet[i][s].DrawLinear(mRandomState, e, n);
-      c.dry[i][s].DrawSmooth(mRandomState, e, n);
-    }
+      DrawStripJitter(mRandomState, e, n, c.gain[i][s], c.wet[i][s], c.dry[i][s]);
     if (clipperRuns)
       c.clipper[i].Draw(mRandomState, n);
   }
 
-  RunDetectorPair(mCompressor, mFilterStates, mFilters, bc, mStrip, c.crossfade, c.envelopeJitter, c.keyMix,
+  RunDetectorPair(mCompressor, mFilterStates, mFilters, bc, mStrip, c.crossfade, c.envelopeJitter, c.detectorIn,
                   c.envelope, count);
   if (mLinked)
     for (int i = 0; i < count; ++i)
-      c.envelope[i][0] = c.envelope[i][1] = 0.5 * c.envelope[i][0] + 0.5 * c.envelope[i][1];
+      ShareEnvelope(c.envelope[i]);
   RunGainComputerPair(mCompressor, bc, mStrip, c.gain, c.envelope, c.gainOut, count);
   for (int i = 0; i < count; ++i)
   {
@@ -338,13 +347,7 @@ void Engine::ProcessChunk(const double* const* inputs, double* const* outputs, i
   for (int i = 0; i < count; ++i)
   {
     double (&w)[2] = c.work[i];
-    if (mMidSide)
-    {
-      const double w0 = w[0];
-      const double w1 = w[1];
-      w[0] = w0 + 0.5 * w1;
-      w[1] = w0 - 0.5 * w1;
-    }
+    MidSideDecode(w);
     if (clipperRuns)
       RunClippers(mClipper, bc, c.clipper[i], w);
     OutputStage(w, c.raw[i]);
@@ -389,8 +392,7 @@ void Engine::DetectorPasses(const double (&key)[2])
   {
     if (!mDetectorActive[s])
       continue;
-    mCrossfadeJitter[s].DrawSmooth(mRandomState, e, n);
-    mEnvelopeJitter[s].DrawSmooth(mRandomState, e, n);
+    DrawDetectorJitter(mRandomState, e, n, mCrossfadeJitter[s], mEnvelopeJitter[s]);
   }
   RunDetectors(d);
 }
@@ -416,9 +418,7 @@ void Engine::DrawGainJitter(int s)
 {
   const int n = mBlock.subSteps;
   const double e = mBlock.jitterDepth;
-  mGainJitter[s].DrawSmooth(mRandomState, e, n);
-  mWetJitter[s].DrawLinear(mRandomState, e, n);
-  mDryJitter[s].DrawSmooth(mRandomState, e, n);
+  DrawStripJitter(mRandomState, e, n, mGainJitter[s], mWetJitter[s], mDryJitter[s]);
 }
 
 void Engine::GainPasses()
@@ -432,25 +432,6 @@ void Engine::GainPasses()
   GainPass(1);
 }
 
-void Engine::StripsInLockstep(const double (&key)[2])
-{
-  // The draws keep the order of the per-strip passes: both detectors', then gain, wet, dry per strip.
-  DetectorPasses(key);
-  DrawGainJitter(0);
-  DrawGainJitter(1);
-  if (mLinked)
-    ShareLinkedEnvelope();
-  double gain[2];
-  RunGainComputerPair(mCompressor, mBlock, mStrip, &mGainJitter, &mEnvelope, &gain);
-  ApplyGain(0, gain[0]);
-  ApplyGain(1, gain[1]);
-  MeterUpdate(0, mInScaled[0], mWork[0]);
-  MeterUpdate(1, mInScaled[1], mWork[1]);
-  RunWetStagePair(mWet, mBlock, mStrip, &mWetJitter, &mWork, &mRemoved);
-  RunDryStagePair(mDry, mFilterStates, mFilters, mBlock, mStrip, &mDryJitter, &mKeyMix, mDryFeedback);
-  RunToneStagePair(mTone, mFilters, mBlock, mToneConstants, &mInScaled, &mWork, &mKeyMix, &mEnvelope);
-}
-
 void Engine::GainPass(int s)
 {
   if (!mGainActive[s])
@@ -460,19 +441,12 @@ void Engine::GainPass(int s)
   }
   const StripConstants& sc = mStrip[s];
   if (s == 0 && mLinked)
-    ShareLinkedEnvelope();
+    ShareEnvelope(mEnvelope);
   ApplyGain(s, RunGainComputer(mCompressor[s], mBlock, sc, mGainJitter[s], mEnvelope[s]));
   MeterUpdate(s, mInScaled[s], mWork[s]);
   mWork[s] = RunWetStage(mWet[s], mBlock, sc, mWetJitter[s], mWork[s], mRemoved[s]);
   mKeyMix[s] = RunDryStage(mDry[s], mFilterStates[s], mFilters, mBlock, sc, mDryJitter[s], mKeyMix[s], mDryFeedback[s]);
   mWork[s] = RunToneStage(mTone, s, mFilters, mBlock, sc, mInScaled[s], mWork[s], mKeyMix[s], mEnvelope[s]);
-}
-
-void Engine::ShareLinkedEnvelope()
-{
-  const double shared = 0.5 * mEnvelope[0] + 0.5 * mEnvelope[1];
-  mEnvelope[0] = shared;
-  mEnvelope[1] = shared;
 }
 
 void Engine::ApplyGain(int s, double gain)

@@ -50,9 +50,12 @@ private:
   void SetupBlock(const BlockParams& params, double sampleRate, double tempoBpm);
   void Redesign();
   void ProcessSample(const double* const* inputs, double* const* outputs, int i);
-  // Both strips running feed-forward: no stage feeds an earlier one, so a chunk of frames runs stage by stage.
-  bool StagesRunInChunks() const;
-  void ProcessChunk(const double* const* inputs, double* const* outputs, int start, int count);
+  // Both strips running: count frames from start, stage by stage, each stage a two-lane pass over the
+  // frames. Frame by frame the order of the stages is the same; across frames a stage may run ahead
+  // of a later one, which holds while no stage feeds an earlier one (count 1 in feedback mode).
+  void StripsInLockstep(const double* const* inputs, double* const* outputs, int start, int count);
+  // Mid/side back to left/right, in mid/side mode.
+  void MidSideDecode(double (&work)[2]) const;
   // Channel-mode input of the strips from the main input frame (non-finite samples as 0).
   void StripInputs(double raw0, double raw1, double (&stripIn)[2]) const;
   // The key mix of strip s from its scaled input and its key.
@@ -62,10 +65,7 @@ private:
   void RunDetectors(const double (&d)[2]);
   void DrawGainJitter(int s);
   void GainPasses();
-  void StripsInLockstep(const double (&key)[2]);
   void GainPass(int s);
-  // "Channel Link" 0: both strips follow the average of their envelopes.
-  void ShareLinkedEnvelope();
   // The strip's gain applied: compressed signal, feedback source for the next sample, removed part.
   void ApplyGain(int s, double gain);
   // Linked strip 1 shows strip 0's reduction; every other running strip meters its own.
@@ -129,6 +129,7 @@ private:
     double raw[kChunkFrames][2];
     double inScaled[kChunkFrames][2];
     double keyMix[kChunkFrames][2];
+    double detectorIn[kChunkFrames][2];
     double envelope[kChunkFrames][2];
     double gainOut[kChunkFrames][2];
     double work[kChunkFrames][2];
