@@ -491,6 +491,12 @@ TEST(EngineTest, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
       dsp::Engine engine;
       engine.Reset(kRate);
       EXPECT_TRUE(SameBits(Render(engine, row.values, in, split), reference));
+      // The meters as published after the last frame, whichever frames the readouts were taken at.
+      for (int s = 0; s < 2; ++s)
+      {
+        EXPECT_TRUE(SameBits({engine.GainReductionDb(s)}, {whole.GainReductionDb(s)})) << "strip " << s;
+        EXPECT_TRUE(SameBits({engine.GainReductionNorm(s)}, {whole.GainReductionNorm(s)})) << "strip " << s;
+      }
     }
   }
 }
