@@ -285,7 +285,6 @@ void Engine::StripsInLockstep(const double* const* inputs, double* const* output
   const BlockConstants& bc = mBlock;
   const int n = bc.subSteps;
   const double e = bc.jitterDepth;
-  const bool clipperRuns = bc.clipAmount > 0.01;
 
   // Strip inputs and key mixes (the detector inputs), and every frame's draws in the order of the
   // frame-by-frame passes: both detectors', then gain, wet and dry per strip, then the clipper's.
@@ -308,7 +307,7 @@ void Engine::StripsInLockstep(const double* const* inputs, double* const* output
       DrawDetectorJitter(mRandomState, e, n, c.crossfade[i][s], c.envelopeJitter[i][s]);
     for (int s = 0; s < 2; ++s)
       DrawStripJitter(mRandomState, e, n, c.gain[i][s], c.wet[i][s], c.dry[i][s]);
-    if (clipperRuns)
+    if (ClipperRuns())
       c.clipper[i].Draw(mRandomState, n);
   }
 
@@ -348,9 +347,7 @@ void Engine::StripsInLockstep(const double* const* inputs, double* const* output
   {
     double (&w)[2] = c.work[i];
     MidSideDecode(w);
-    if (clipperRuns)
-      RunClippers(mClipper, bc, c.clipper[i], w);
-    OutputStage(w, c.raw[i]);
+    OutputStage(w, c.raw[i], c.clipper[i]);
     outputs[0][start + i] = w[0];
     outputs[1][start + i] = w[1];
   }
@@ -509,23 +506,29 @@ void Engine::OutputPasses()
     }
     return;
   }
-  if (mBlock.clipAmount > 0.01)
-  {
+  if (ClipperRuns())
     mClipperJitter.Draw(mRandomState, mBlock.subSteps);
-    RunClippers(mClipper, mBlock, mClipperJitter, mWork);
-  }
-  OutputStage(mWork, mRawIn);
+  OutputStage(mWork, mRawIn, mClipperJitter);
 }
 
-void Engine::OutputStage(double (&work)[2], const double (&rawIn)[2])
+bool Engine::ClipperRuns() const { return mBlock.clipAmount > 0.01; }
+
+void Engine::OutputStage(double (&work)[2], const double (&rawIn)[2], const ClipperJitter& clipperJitter)
 {
-  for (int j = 0; j < 2; ++j)
+  if (ClipperRuns())
   {
-    if (mBlock.clipAmount <= 0.01)
+    RunClippers(mClipper, mBlock, clipperJitter, work);
+  }
+  else
+  {
+    for (int j = 0; j < 2; ++j)
     {
       mClipper[j].ClearAntiAliasing();
       mClipper[j].prevPre = work[j];
     }
+  }
+  for (int j = 0; j < 2; ++j)
+  {
     work[j] = mBlock.outputGain * work[j];
     if (mDelta)
       work[j] = Clamp(work[j] - rawIn[j], -1.0, 1.0);

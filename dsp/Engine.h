@@ -76,8 +76,10 @@ private:
   void MeterSmootherStep(int s, double inScaled, double out);
   void StripBypass(int s);
   void OutputPasses();
-  // Clipper, output gain and delta of one frame's channels in work.
-  void OutputStage(double (&work)[2], const double (&rawIn)[2]);
+  // "Clip" above 1 %: the output clipper runs (and draws); otherwise its anti-aliasing state is cleared.
+  bool ClipperRuns() const;
+  // Output clipper, output gain and delta of one frame's channels in work.
+  void OutputStage(double (&work)[2], const double (&rawIn)[2], const ClipperJitter& clipperJitter);
   void PowerOffReset(int j);
   void PublishMeters();
 
@@ -122,7 +124,9 @@ private:
   SubStepJitter mDryJitter[2];
   ClipperJitter mClipperJitter;
 
-  // Per-frame values of a chunk processed stage by stage.
+  // Per-frame values of a chunk of frames processed stage by stage (StripsInLockstep), each a lane
+  // pair (element [s] is strip s or channel s), and the chunk's jitter factors, drawn ahead in the
+  // frames' draw order. Of 16, 32 and 64 frames, 32 measured fastest.
   static constexpr int kChunkFrames = 32;
   struct ChunkFrames
   {
