@@ -89,6 +89,10 @@ void FilterBank::Redesign(float sampleRateF, int subSteps)
 
 void FilterBank::DesignSidechain(int strip, double cutoffHz, float sampleRateF)
 {
+  if (cutoffHz == mSidechainHz[strip] && sampleRateF == mSidechainRate[strip])
+    return;
+  mSidechainHz[strip] = cutoffHz;
+  mSidechainRate[strip] = sampleRateF;
   const double fcHz = cutoffHz < 11.0 ? 10.0 : cutoffHz;
   const double rate = static_cast<double>(sampleRateF);
   const double ratio = std::min(fcHz, kMaxRatio * rate) / rate;

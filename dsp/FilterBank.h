@@ -2,6 +2,8 @@
 // The shared table of 32 biquad coefficient slots and its design rules
 // (bilinear transform with pre-warping). The per-strip states live with the strips.
 
+#include <limits>
+
 #include "dsp/Primitives.h"
 
 namespace dsp {
@@ -65,7 +67,13 @@ struct FilterBank
   // Fixed filters: the sub-step low-passes at rate N * fs and the tone and slow filters at fs.
   void Redesign(float sampleRateF, int subSteps);
   // Side-chain high-pass (Q 0.6071) of one strip at the base rate; below 11 Hz means 10 Hz.
+  // Called every block; the design is kept while the cutoff and the rate stay as they were.
   void DesignSidechain(int strip, double cutoffHz, float sampleRateF);
+
+private:
+  // The cutoff and rate each side-chain slot was last designed for (none yet: NaN).
+  double mSidechainHz[2] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+  float mSidechainRate[2] = {0.0f, 0.0f};
 };
 
 } // namespace dsp

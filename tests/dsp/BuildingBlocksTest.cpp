@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 
 #include "dsp/FilterBank.h"
@@ -154,6 +155,26 @@ TEST(FilterBankTest, DesignsAt44100WithTwoSubStepsMatchTheirPrototypes)
   const double n = 1.0 / (1.0 + k / 0.7071 + k * k);
   EXPECT_EQ(bank.slot[dsp::kSlotDetectorLowPass0].b0, k * k * n);
   EXPECT_EQ(bank.slot[dsp::kSlotDetectorLowPass0].a1, 2.0 * (k * k - 1.0) * n);
+}
+
+TEST(FilterBankTest, SidechainFollowsEveryChangeOfCutoffOrRate)
+{
+  // The bank is asked every block; each answer must be the design a new bank makes for the values.
+  const struct
+  {
+    double hz;
+    float rate;
+  } steps[] = {{120.0, 44100.0f}, {120.0, 48000.0f}, {300.0, 48000.0f}, {300.0, 48000.0f}, {5.0, 48000.0f},
+               {120.0, 44100.0f}};
+  dsp::FilterBank bank;
+  for (const auto& step : steps)
+  {
+    bank.DesignSidechain(1, step.hz, step.rate);
+    dsp::FilterBank fresh;
+    fresh.DesignSidechain(1, step.hz, step.rate);
+    EXPECT_EQ(std::memcmp(&bank.slot[dsp::kSlotSidechain1], &fresh.slot[dsp::kSlotSidechain1], sizeof(dsp::BiquadCoefs)), 0)
+      << step.hz << " Hz at " << step.rate << " Hz";
+  }
 }
 
 TEST(FilterBankTest, MagnitudeFollowsThePassAndStopBands)
