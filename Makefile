@@ -2,6 +2,7 @@
 JOBS ?= $(shell nproc)
 RELEASE := build/release
 ASAN := build/asan
+PLAIN := build/plain
 
 .PHONY: deps build run test bench clean
 
@@ -14,6 +15,10 @@ $(RELEASE)/build.ninja: | deps
 $(ASAN)/build.ninja: | deps
 	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTIDELARK_SANITIZE=ON
 
+# The engine with plain arithmetic in place of its SSE2 forms, for the processors without SSE2.
+$(PLAIN)/build.ninja: | deps
+	cmake -S . -B $(PLAIN) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTIDELARK_NO_SIMD=ON -DTIDELARK_BENCH=OFF
+
 build: deps $(RELEASE)/build.ninja
 	cmake --build $(RELEASE) -j $(JOBS)
 
@@ -21,11 +26,13 @@ run: build
 	@mkdir -p out
 	$(RELEASE)/hosts/cli/tidelark render --demo --preset "LUFS: -18 In -14 Out" --save-input out/demo-in.wav out/demo-out.wav
 
-test: deps $(RELEASE)/build.ninja $(ASAN)/build.ninja
+test: deps $(RELEASE)/build.ninja $(ASAN)/build.ninja $(PLAIN)/build.ninja
 	cmake --build $(RELEASE) -j $(JOBS)
 	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS)
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
+	cmake --build $(PLAIN) -j $(JOBS) --target tidelark_dsp_tests
+	$(PLAIN)/tests/dsp/tidelark_dsp_tests --gtest_brief=1
 
 bench: build
 	$(RELEASE)/bench/tidelark_bench

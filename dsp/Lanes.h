@@ -10,13 +10,10 @@
 #include "dsp/Primitives.h"
 #include "dsp/SubSteps.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace dsp {
 
-#if defined(__SSE2__)
+#if TIDELARK_SSE2
 
 struct Pair
 {

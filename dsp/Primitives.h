@@ -5,8 +5,13 @@
 #include <cfloat>
 #include <cmath>
 
-#if defined(__SSE2__)
+// The SSE2 forms of the primitives where the processor has them. TIDELARK_NO_SIMD builds the plain
+// forms instead, so that they are built and tested on any machine.
+#if defined(__SSE2__) && !defined(TIDELARK_NO_SIMD)
+#define TIDELARK_SSE2 1
 #include <emmintrin.h>
+#else
+#define TIDELARK_SSE2 0
 #endif
 
 namespace dsp {
@@ -28,7 +33,7 @@ inline double Flush(double x)
 // branch-free: maxsd(lo, v) is lo > v ? lo : v and minsd(hi, r) is hi < r ? hi : r, exactly.
 inline double Clamp(double v, double lo, double hi)
 {
-#if defined(__SSE2__)
+#if TIDELARK_SSE2
   const __m128d r = _mm_max_sd(_mm_set_sd(lo), _mm_set_sd(v));
   return _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(hi), r));
 #else
