@@ -68,7 +68,7 @@ inline Pair Clamp(Pair v, Pair lo, Pair hi) { return Pair(_mm_min_pd(hi.v, _mm_m
 
 #else
 
-// Without SSE2: the same interface on two plain doubles.
+// Without SSE2 (or with TIDELARK_NO_SIMD): the same interface on two plain doubles.
 struct Pair
 {
   double a, b;
