@@ -40,6 +40,19 @@ inline void DrawStripJitter(RandomState& rng, double e, int n, SubStepJitter& ga
   dry.DrawSmooth(rng, e, n);
 }
 
+// A strip's gain applied to its scaled input: the compressed signal and the part the gain removed.
+inline void GainApplied(double gain, double inScaled, double& work, double& removed)
+{
+  work = gain * inScaled;
+  removed = inScaled - work;
+}
+
+// The key signal of strip s at frame t: always from the raw inputs, also in mid/side mode.
+inline double KeyAt(const double* const* inputs, const int (&keyInput)[2], int s, int t)
+{
+  return FiniteOrZero(inputs[keyInput[s]][t]) + kTiny;
+}
+
 // "Channel Link" 0: both strips follow the average of their envelopes.
 inline void ShareEnvelope(double (&envelope)[2])
 {
@@ -257,9 +270,7 @@ void Engine::ProcessSample(const double* const* inputs, double* const* outputs, 
   mWork[0] = mStripIn[0];
   mWork[1] = mStripIn[1];
 
-  // Key signals always come from the raw inputs, also in mid/side mode.
-  const double key[2] = {FiniteOrZero(inputs[mKeyInput[0]][i]) + kTiny,
-                         FiniteOrZero(inputs[mKeyInput[1]][i]) + kTiny};
+  const double key[2] = {KeyAt(inputs, mKeyInput, 0, i), KeyAt(inputs, mKeyInput, 1, i)};
 
   DetectorPasses(key);
   GainPasses();
@@ -297,9 +308,8 @@ void Engine::StripsInLockstep(const double* const* inputs, double* const* output
     StripInputs(c.raw[i][0], c.raw[i][1], stripIn);
     for (int s = 0; s < 2; ++s)
     {
-      const double key = FiniteOrZero(inputs[mKeyInput[s]][t]) + kTiny;
       c.inScaled[i][s] = bc.inputGain * stripIn[s];
-      c.keyMix[i][s] = KeyMix(s, key, c.inScaled[i][s]);
+      c.keyMix[i][s] = KeyMix(s, KeyAt(inputs, mKeyInput, s, t), c.inScaled[i][s]);
       // Feedback (only in chunks of one frame) hears the previous frame's key mix times its gain.
       c.detectorIn[i][s] = mStrip[s].feedForward ? c.keyMix[i][s] : mFeedbackSource[s];
     }
@@ -320,10 +330,7 @@ void Engine::StripsInLockstep(const double* const* inputs, double* const* output
   for (int i = 0; i < count; ++i)
   {
     for (int s = 0; s < 2; ++s)
-    {
-      c.work[i][s] = c.gainOut[i][s] * c.inScaled[i][s];
-      c.removed[i][s] = c.inScaled[i][s] - c.work[i][s];
-    }
+      GainApplied(c.gainOut[i][s], c.inScaled[i][s], c.work[i][s], c.removed[i][s]);
     if (i < count - 1)
     {
       // The readouts of all but the chunk's last frame are overwritten unread: only the ballistics run.
@@ -351,19 +358,6 @@ void Engine::StripsInLockstep(const double* const* inputs, double* const* output
     outputs[0][start + i] = w[0];
     outputs[1][start + i] = w[1];
   }
-
-  // The last frame's values, as the frame-by-frame passes leave them.
-  const int last = count - 1;
-  for (int s = 0; s < 2; ++s)
-  {
-    mRawIn[s] = c.raw[last][s];
-    mInScaled[s] = c.inScaled[last][s];
-    mKeyMix[s] = c.keyMix[last][s];
-    mEnvelope[s] = c.envelope[last][s];
-    mRemoved[s] = c.removed[last][s];
-    mWork[s] = c.work[last][s];
-  }
-  StripInputs(mRawIn[0], mRawIn[1], mStripIn);
 }
 
 double Engine::KeyMix(int s, double key, double inScaled) const
@@ -448,9 +442,8 @@ void Engine::GainPass(int s)
 
 void Engine::ApplyGain(int s, double gain)
 {
-  mWork[s] = gain * mInScaled[s];
+  GainApplied(gain, mInScaled[s], mWork[s], mRemoved[s]);
   mFeedbackSource[s] = mKeyMix[s] * gain;
-  mRemoved[s] = mInScaled[s] - mWork[s];
 }
 
 bool Engine::MeterOwnUpdate(int s) const { return !mLinked || s == 0 || !mGainActive[0]; }
@@ -470,12 +463,10 @@ void Engine::MeterUpdate(int s, double inScaled, double out)
   mGainReductionNorm[s] = SanitiseMeter(mGainReductionNorm[s]);
   if (!MeterOwnUpdate(s))
     return;  // linked strip 1 shows strip 0's reduction
-  const double gN = InstantReductionDb(inScaled, out);
-  UpdateMeter(mMeterSmoother[s], gN, mBlock.meterA, mBlock.meterComplement, mGainReductionDb[s],
-              mGainReductionNorm[s]);
+  MeterSmootherStep(s, inScaled, out);
+  MeterReadouts(mMeterSmoother[s], mGainReductionDb[s], mGainReductionNorm[s]);
   if (mLinked && s == 0)
   {
-    mMeterSmoother[1] = mMeterSmoother[0];
     mGainReductionDb[1] = mGainReductionDb[0];
     mGainReductionNorm[1] = mGainReductionNorm[0];
   }

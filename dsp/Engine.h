@@ -94,7 +94,8 @@ private:
   RandomState mRandomState;
   FilterBank mFilters;
 
-  // Per-strip values shared between the stages.
+  // Per-strip values shared between the stages of one frame on the frame-by-frame path (the chunk
+  // keeps its own per frame); mFeedbackSource and mDryFeedback carry over to the next frame on both.
   double mRawIn[2] = {kTiny, kTiny};
   double mStripIn[2] = {kTiny, kTiny};
   double mInScaled[2] = {kTiny, kTiny};

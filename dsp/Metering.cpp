@@ -51,10 +51,8 @@ void StepMeterSmoother(double& smoother, double instantDb, double a, double oneM
   smoother = w * a + Flush(oneMinusA * smoother);
 }
 
-void UpdateMeter(double& smoother, double instantDb, double a, double oneMinusA, double& reductionDb,
-                 double& reductionNorm)
+void MeterReadouts(double smoother, double& reductionDb, double& reductionNorm)
 {
-  StepMeterSmoother(smoother, instantDb, a, oneMinusA);
   reductionDb = SanitiseMeter(smoother);
   reductionNorm = MeterPosition(reductionDb);
 }

@@ -14,13 +14,12 @@ double SanitiseMeter(double v);
 // 0 for silence or a difference below 2^-54.
 double InstantReductionDb(double inScaled, double out);
 
-// The ballistic alone: M moves toward the instant reduction w (clamped to -36.9..0); A = 1 / (fs * 0.2).
+// The ballistic: M moves toward the instant reduction w (clamped to -36.9..0); A = 1 / (fs * 0.2).
 void StepMeterSmoother(double& smoother, double instantDb, double a, double oneMinusA);
 
-// Ballistic update toward the instant reduction w (clamped to -36.9..0); A = 1 / (fs * 0.2).
-// smoother is the strip's M; reductionDb (-36.9..0, or 0.001) and reductionNorm (0..1) are its meter values.
-void UpdateMeter(double& smoother, double instantDb, double a, double oneMinusA, double& reductionDb,
-                 double& reductionNorm);
+// The meter values of M: reductionDb (-36.9..0, or 0.001) and reductionNorm (0..1). Only the last
+// frame's readouts of a block are published, so they are taken when needed rather than every frame.
+void MeterReadouts(double smoother, double& reductionDb, double& reductionNorm);
 
 // Decay toward 0 dB of an inactive strip; the needle follows the linear scale.
 void DecayMeter(double& smoother, double oneMinusA, double& reductionDb, double& reductionNorm);

@@ -251,7 +251,8 @@ TEST(MeteringTest, SteadyReductionSettlesOnTheMeterScale)
     SCOPED_TRACE(r.reductionDb);
     double m = 0.0, db = 0.0, norm = 0.0;
     for (int i = 0; i < 48000 * 5; ++i)
-      dsp::UpdateMeter(m, r.reductionDb, a, 1.0 - a, db, norm);
+      dsp::StepMeterSmoother(m, r.reductionDb, a, 1.0 - a);
+    dsp::MeterReadouts(m, db, norm);
     const double expectedDb = std::max(r.reductionDb, -36.9);
     EXPECT_NEAR(db, expectedDb == 0.0 ? 0.001 : expectedDb, 1e-9);
     EXPECT_NEAR(norm, r.position, 1e-9);
