@@ -75,6 +75,10 @@ void BM_Floor(benchmark::State& state)
   const int n = kSubStepsByIndex[os];
   dsp::RandomState rng;
   double acc[4] = {0.0, 0.0, 0.0, 0.0};
+  // The clipper's two jitter factors, hidden from the optimiser: with constants the compiler
+  // would fold its sines and square roots away, as only two arguments are possible.
+  double jitterByBit[2] = {0.9999999, 1.0000001};
+  benchmark::DoNotOptimize(jitterByBit);
   for (auto _ : state)
   {
     for (int i = 0; i < kBlock; ++i)
@@ -97,7 +101,7 @@ void BM_Floor(benchmark::State& state)
         {
           for (int k = 0; k < n; ++k)
           {
-            const double ls = rng.NextBit() ? 1.0000001 : 0.9999999;
+            const double ls = jitterByBit[rng.NextBit() ? 1 : 0];
             acc[2] += std::sin(0.5 * ls) + std::sqrt((2.0 - 0.5 * ls) * (0.5 * ls));
           }
           const double x = 0.5 + 1e-9 * acc[2];
