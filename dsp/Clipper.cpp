@@ -88,48 +88,52 @@ inline void HardClipSubSteps(ClipperState& st, double x, int n, double* out)
 // RunClippers with the sub-step count known at compile time. Kept out of line: inlined into the
 // dispatch over the counts it runs about 15 % slower with two sub-steps.
 template <int N>
-[[gnu::noinline]] void RunClippersN(ClipperState (&st)[2], const BlockConstants& bc, const ClipperJitter& cj,
-                                   double (&pre)[2])
+[[gnu::noinline]] void RunClippersN(ClipperState (&st)[2], const BlockConstants& bc, const ClipperJitter* cj,
+                                   double (*pre)[2], int count)
 {
   constexpr int n = N;
   const double f = bc.f;
   const double D = bc.arcDepth;
-  const Pair x(pre[0], pre[1]);
-  const Pair prev(st[0].prevPre, st[1].prevPre);
-  const Pair step = (x - prev) * f;
-  const Pair mid = Flush(x * 0.5 + prev * 0.5);
   const double a = bc.clipDrive;
   const double H = bc.clipBlend;
   const double trim = bc.clipTrim;
-  const auto& jitter = cj.j;
-  // Soft path first (it depends only on the draws): sine arguments, the sines, then the shaping.
-  PairBuffer sine;
-  for (int k = 0; k < n; ++k)
+  Pair prev(st[0].prevPre, st[1].prevPre);
+  for (int i = 0; i < count; ++i)
   {
-    const double kD = static_cast<double>(k);
-    const Pair ls(jitter[0][k], jitter[1][k]);
-    const Pair u = a * ls;
-    sine.Set(k, ArcAt(kD, f, ls, step, D, mid) * ls * u);
+    const Pair x = Pair::Load(pre[i]);
+    const Pair step = (x - prev) * f;
+    const Pair mid = Flush(x * 0.5 + prev * 0.5);
+    prev = x;
+    const auto& jitter = cj[i].j;
+    // Soft path first (it depends only on the draws): sine arguments, the sines, then the shaping.
+    PairBuffer sine;
+    for (int k = 0; k < n; ++k)
+    {
+      const double kD = static_cast<double>(k);
+      const Pair ls(jitter[0][k], jitter[1][k]);
+      const Pair u = a * ls;
+      sine.Set(k, ArcAt(kD, f, ls, step, D, mid) * ls * u);
+    }
+    sine.Sin(n);
+    // Hard path per channel with its state.
+    double hardClip[2][kMaxSubSteps];
+    HardClipSubSteps(st[0], pre[i][0], n, hardClip[0]);
+    HardClipSubSteps(st[1], pre[i][1], n, hardClip[1]);
+    Pair sum = 0.0;
+    for (int k = 0; k < n; ++k)
+    {
+      const Pair ls(jitter[0][k], jitter[1][k]);
+      const Pair u = a * ls;
+      const Pair sv = sine[k] * u;
+      const Pair soft = 1.5 * sv - 0.5 * (sv * sv * sv);
+      Pair hard = Pair(hardClip[0][k], hardClip[1][k]) + step;
+      hard = hard + 0.003 * step;
+      const Pair v = Clamp((1.0 - H) * hard + H * soft, -1.0, 1.0) * trim;
+      sum += Clamp(v, -1.0, 1.0);
+    }
+    (Clamp(f * sum * kTrimLarge, -1.0, 1.0) * kTrimSmall).StoreTo(pre[i]);
   }
-  sine.Sin(n);
-  // Hard path per channel with its state.
-  double hardClip[2][kMaxSubSteps];
-  HardClipSubSteps(st[0], pre[0], n, hardClip[0]);
-  HardClipSubSteps(st[1], pre[1], n, hardClip[1]);
-  Pair sum = 0.0;
-  for (int k = 0; k < n; ++k)
-  {
-    const Pair ls(jitter[0][k], jitter[1][k]);
-    const Pair u = a * ls;
-    const Pair sv = sine[k] * u;
-    const Pair soft = 1.5 * sv - 0.5 * (sv * sv * sv);
-    Pair hard = Pair(hardClip[0][k], hardClip[1][k]) + step;
-    hard = hard + 0.003 * step;
-    const Pair v = Clamp((1.0 - H) * hard + H * soft, -1.0, 1.0) * trim;
-    sum += Clamp(v, -1.0, 1.0);
-  }
-  x.Store(st[0].prevPre, st[1].prevPre);
-  (Clamp(f * sum * kTrimLarge, -1.0, 1.0) * kTrimSmall).Store(pre[0], pre[1]);
+  prev.Store(st[0].prevPre, st[1].prevPre);
 }
 
 void ClipperJitter::Draw(RandomState& rng, int n)
@@ -141,9 +145,10 @@ void ClipperJitter::Draw(RandomState& rng, int n)
       j[c][k] = kByBit[rng.NextBit() ? 1 : 0];
 }
 
-void RunClippers(ClipperState (&st)[2], const BlockConstants& bc, const ClipperJitter& jitter, double (&pre)[2])
+void RunClippers(ClipperState (&st)[2], const BlockConstants& bc, const ClipperJitter* jitter, double (*pre)[2],
+                 int count)
 {
-  WithSubSteps(bc.subSteps, [&]<int N>() { RunClippersN<N>(st, bc, jitter, pre); });
+  WithSubSteps(bc.subSteps, [&]<int N>() { RunClippersN<N>(st, bc, jitter, pre, count); });
 }
 
 } // namespace dsp

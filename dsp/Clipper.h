@@ -27,7 +27,9 @@ struct ClipperJitter
   void Draw(RandomState& rng, int n);
 };
 
-// Clipper for both channels' samples when "Clip" is above 1 %; pre holds the clipped samples on return.
-void RunClippers(ClipperState (&st)[2], const BlockConstants& bc, const ClipperJitter& jitter, double (&pre)[2]);
+// Clipper for both channels over count frames when "Clip" is above 1 %, frame i with jitter[i];
+// pre holds the clipped samples on return.
+void RunClippers(ClipperState (&st)[2], const BlockConstants& bc, const ClipperJitter* jitter, double (*pre)[2],
+                 int count);
 
 } // namespace dsp

@@ -351,12 +351,12 @@ void Engine::StripsInLockstep(const double* const* inputs, double* const* output
   RunToneStagePair(mTone, mFilters, bc, mToneConstants, c.inScaled, c.work, c.keyMix, c.envelope, count);
 
   for (int i = 0; i < count; ++i)
+    MidSideDecode(c.work[i]);
+  OutputStage(c.work, c.raw, c.clipper, count);
+  for (int i = 0; i < count; ++i)
   {
-    double (&w)[2] = c.work[i];
-    MidSideDecode(w);
-    OutputStage(w, c.raw[i], c.clipper[i]);
-    outputs[0][start + i] = w[0];
-    outputs[1][start + i] = w[1];
+    outputs[0][start + i] = c.work[i][0];
+    outputs[1][start + i] = c.work[i][1];
   }
 }
 
@@ -499,30 +499,33 @@ void Engine::OutputPasses()
   }
   if (ClipperRuns())
     mClipperJitter.Draw(mRandomState, mBlock.subSteps);
-  OutputStage(mWork, mRawIn, mClipperJitter);
+  OutputStage(&mWork, &mRawIn, &mClipperJitter, 1);
 }
 
 bool Engine::ClipperRuns() const { return mBlock.clipAmount > 0.01; }
 
-void Engine::OutputStage(double (&work)[2], const double (&rawIn)[2], const ClipperJitter& clipperJitter)
+void Engine::OutputStage(double (*work)[2], const double (*rawIn)[2], const ClipperJitter* clipperJitter, int count)
 {
   if (ClipperRuns())
   {
-    RunClippers(mClipper, mBlock, clipperJitter, work);
+    RunClippers(mClipper, mBlock, clipperJitter, work, count);
   }
   else
   {
     for (int j = 0; j < 2; ++j)
     {
       mClipper[j].ClearAntiAliasing();
-      mClipper[j].prevPre = work[j];
+      mClipper[j].prevPre = work[count - 1][j];
     }
   }
-  for (int j = 0; j < 2; ++j)
+  for (int i = 0; i < count; ++i)
   {
-    work[j] = mBlock.outputGain * work[j];
-    if (mDelta)
-      work[j] = Clamp(work[j] - rawIn[j], -1.0, 1.0);
+    for (int j = 0; j < 2; ++j)
+    {
+      work[i][j] = mBlock.outputGain * work[i][j];
+      if (mDelta)
+        work[i][j] = Clamp(work[i][j] - rawIn[i][j], -1.0, 1.0);
+    }
   }
 }
 

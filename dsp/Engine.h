@@ -78,8 +78,8 @@ private:
   void OutputPasses();
   // "Clip" above 1 %: the output clipper runs (and draws); otherwise its anti-aliasing state is cleared.
   bool ClipperRuns() const;
-  // Output clipper, output gain and delta of one frame's channels in work.
-  void OutputStage(double (&work)[2], const double (&rawIn)[2], const ClipperJitter& clipperJitter);
+  // Output clipper, output gain and delta of count frames' channels in work, frame i with clipperJitter[i].
+  void OutputStage(double (*work)[2], const double (*rawIn)[2], const ClipperJitter* clipperJitter, int count);
   void PowerOffReset(int j);
   void PublishMeters();
 
