@@ -101,8 +101,7 @@ template <int N>
   for (int i = 0; i < count; ++i)
   {
     const Pair x = Pair::Load(pre[i]);
-    const Pair step = (x - prev) * f;
-    const Pair mid = Flush(x * 0.5 + prev * 0.5);
+    const SubStepSpan span(prev, x, f);
     prev = x;
     const auto& jitter = cj[i].j;
     // Soft path first (it depends only on the draws): sine arguments, the sines, then the shaping.
@@ -112,7 +111,7 @@ template <int N>
       const double kD = static_cast<double>(k);
       const Pair ls(jitter[0][k], jitter[1][k]);
       const Pair u = a * ls;
-      sine.Set(k, ArcAt(kD, f, ls, step, D, mid) * ls * u);
+      sine.Set(k, ArcAt(kD, f, ls, span.step, D, span.mid) * ls * u);
     }
     sine.Sin(n);
     // Hard path per channel with its state.
@@ -126,8 +125,8 @@ template <int N>
       const Pair u = a * ls;
       const Pair sv = sine[k] * u;
       const Pair soft = 1.5 * sv - 0.5 * (sv * sv * sv);
-      Pair hard = Pair(hardClip[0][k], hardClip[1][k]) + step;
-      hard = hard + 0.003 * step;
+      Pair hard = Pair(hardClip[0][k], hardClip[1][k]) + span.step;
+      hard = hard + 0.003 * span.step;
       const Pair v = Clamp((1.0 - H) * hard + H * soft, -1.0, 1.0) * trim;
       sum += Clamp(v, -1.0, 1.0);
     }

@@ -210,14 +210,13 @@ void RunGainComputerPairN(CompressorState (&st)[2], const BlockConstants& bc, co
   for (int i = 0; i < count; ++i)
   {
     const Pair env = Pair::Load(envelope[i]);
-    const Pair step = (env - pe) * f;
-    const Pair mid = Flush(pe * 0.5 + env * 0.5);
+    const SubStepSpan span(pe, env, f);
     pe = env;
     Pair sum = kTiny;
     for (int k = 0; k < n; ++k)
     {
       const double kD = static_cast<double>(k);
-      const Pair value = ArcAt(kD, f, Pair(jitter[i][0].j[k], jitter[i][1].j[k]), step, D, mid);
+      const Pair value = ArcAt(kD, f, Pair(jitter[i][0].j[k], jitter[i][1].j[k]), span.step, D, span.mid);
       // A restarted envelope can overshoot below -1; the interpolated value is floored at 0.
       sum += 1.0 / (Select(Less(value, 0.0), 0.0, value) + 1.0);
     }

@@ -124,6 +124,18 @@ inline Pair ParabolicSine(Pair v) { return kFourOverPi * v - (kFourOverPiSquared
 inline Pair OnePole(Pair k, Pair oneMinusK, Pair x, Pair y) { return k * x + Flush(oneMinusK * y); }
 inline Pair OnePole(const OnePoleCoef& c, Pair x, Pair y) { return OnePole(Pair(c.k), Pair(c.complement), x, y); }
 
+// Span of a sub-step loop from the previous sample's value to the current one: one step per
+// sub-step (f = 1/N) and the flushed midpoint the arc starts from.
+struct SubStepSpan
+{
+  Pair step, mid;
+
+  SubStepSpan(Pair previous, Pair current, double f)
+    : step((current - previous) * f), mid(Flush(current * 0.5 + previous * 0.5))
+  {
+  }
+};
+
 // Arc interpolation at sub-step k with jitter j: from mid one step per sub-step, bulging by up to D
 // steps along a quarter circle, arc = sqrt((2 - t) t) at t = k f j.
 inline Pair ArcAt(double k, double f, Pair j, Pair step, double depth, Pair mid)
