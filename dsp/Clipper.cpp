@@ -14,8 +14,6 @@ namespace {
 constexpr double kTolerance = 1e-5;
 constexpr double kTrimSmall = 0.9988493699365052;  // -0.01 dB
 constexpr double kTrimLarge = 0.9885530946569389;  // -0.1 dB
-constexpr double kJitterUp = 1.0000001;
-constexpr double kJitterDown = 0.9999999;
 
 inline double Sign(double v) { return static_cast<double>((v > 0.0) - (v < 0.0)); }
 
@@ -133,15 +131,6 @@ template <int N>
     (Clamp(f * sum * kTrimLarge, -1.0, 1.0) * kTrimSmall).StoreTo(pre[i]);
   }
   prev.Store(st[0].prevPre, st[1].prevPre);
-}
-
-void ClipperJitter::Draw(RandomState& rng, int n)
-{
-  // Indexed by the bit rather than chosen by a branch: the bits are random, so a branch would miss half the time.
-  constexpr double kByBit[2] = {kJitterDown, kJitterUp};
-  for (int c = 0; c < 2; ++c)
-    for (int k = 0; k < n; ++k)
-      j[c][k] = kByBit[rng.NextBit() ? 1 : 0];
 }
 
 void RunClippers(ClipperState (&st)[2], const BlockConstants& bc, const ClipperJitter* jitter, double (*pre)[2],

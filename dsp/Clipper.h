@@ -21,10 +21,21 @@ struct ClipperState
 // Jitter of the clipper's sub-steps per channel: 1 +- 1e-7 by the lowest bit of a draw.
 struct ClipperJitter
 {
+  static constexpr double kUp = 1.0000001;
+  static constexpr double kDown = 0.9999999;
+
   double j[2][kMaxSubSteps];
 
-  // Channel 0's n draws first, then channel 1's.
-  void Draw(RandomState& rng, int n);
+  // Channel 0's n draws first, then channel 1's (n as for SubStepJitter).
+  template <class Count>
+  void Draw(RandomState& rng, Count n)
+  {
+    // Indexed by the bit rather than chosen by a branch: the bits are random, so a branch would miss half the time.
+    constexpr double kByBit[2] = {kDown, kUp};
+    for (int c = 0; c < 2; ++c)
+      for (int k = 0; k < n; ++k)
+        j[c][k] = kByBit[rng.NextBit() ? 1 : 0];
+  }
 };
 
 // Clipper for both channels over count frames when "Clip" is above 1 %, frame i with jitter[i];

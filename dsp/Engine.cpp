@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "dsp/SubSteps.h"
 
@@ -25,14 +26,16 @@ constexpr int kNumSyncNoteValues = 6;                       // 1/1 .. 1/32
 inline double FiniteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
 
 // A detector's draws: its crossfade loop's, then its envelope loop's.
-inline void DrawDetectorJitter(RandomState& rng, double e, int n, SubStepJitter& crossfade, SubStepJitter& envelope)
+template <class Count>
+inline void DrawDetectorJitter(RandomState& rng, double e, Count n, SubStepJitter& crossfade, SubStepJitter& envelope)
 {
   crossfade.DrawSmooth(rng, e, n);
   envelope.DrawSmooth(rng, e, n);
 }
 
 // A strip's draws after the detectors': its gain computer's, wet stage's and dry stage's loops.
-inline void DrawStripJitter(RandomState& rng, double e, int n, SubStepJitter& gain, SubStepJitter& wet,
+template <class Count>
+inline void DrawStripJitter(RandomState& rng, double e, Count n, SubStepJitter& gain, SubStepJitter& wet,
                             SubStepJitter& dry)
 {
   gain.DrawSmooth(rng, e, n);
@@ -297,7 +300,7 @@ void Engine::StripsInLockstep(const double* const* inputs, double* const* output
   const int n = bc.subSteps;
   const double e = bc.jitterDepth;
 
-  // Strip inputs and key mixes (the detector inputs), and every frame's draws in the order of the
+  // Strip inputs and key mixes (the detector inputs); then every frame's draws in the order of the
   // frame-by-frame passes: both detectors', then gain, wet and dry per strip, then the clipper's.
   for (int i = 0; i < count; ++i)
   {
@@ -313,13 +316,22 @@ void Engine::StripsInLockstep(const double* const* inputs, double* const* output
       // Feedback (only in chunks of one frame) hears the previous frame's key mix times its gain.
       c.detectorIn[i][s] = mStrip[s].feedForward ? c.keyMix[i][s] : mFeedbackSource[s];
     }
-    for (int s = 0; s < 2; ++s)
-      DrawDetectorJitter(mRandomState, e, n, c.crossfade[i][s], c.envelopeJitter[i][s]);
-    for (int s = 0; s < 2; ++s)
-      DrawStripJitter(mRandomState, e, n, c.gain[i][s], c.wet[i][s], c.dry[i][s]);
-    if (ClipperRuns())
-      c.clipper[i].Draw(mRandomState, n);
   }
+  WithSubSteps(n, [&]<int N>() {
+    const std::integral_constant<int, N> steps;
+    const bool clipperRuns = ClipperRuns();
+    RandomState rng = mRandomState;
+    for (int i = 0; i < count; ++i)
+    {
+      for (int s = 0; s < 2; ++s)
+        DrawDetectorJitter(rng, e, steps, c.crossfade[i][s], c.envelopeJitter[i][s]);
+      for (int s = 0; s < 2; ++s)
+        DrawStripJitter(rng, e, steps, c.gain[i][s], c.wet[i][s], c.dry[i][s]);
+      if (clipperRuns)
+        c.clipper[i].Draw(rng, steps);
+    }
+    mRandomState = rng;
+  });
 
   RunDetectorPair(mCompressor, mFilterStates, mFilters, bc, mStrip, c.crossfade, c.envelopeJitter, c.detectorIn,
                   c.envelope, count);

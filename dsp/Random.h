@@ -94,12 +94,15 @@ struct SubStepJitter
 {
   double j[kMaxSubSteps];
 
-  void DrawSmooth(RandomState& rng, double depth, int n)
+  // n is an int, or a std::integral_constant where the sub-step count is known at compile time.
+  template <class Count>
+  void DrawSmooth(RandomState& rng, double depth, Count n)
   {
     for (int k = 0; k < n; ++k)
       j[k] = rng.JitterSmooth(depth);
   }
-  void DrawLinear(RandomState& rng, double depth, int n)
+  template <class Count>
+  void DrawLinear(RandomState& rng, double depth, Count n)
   {
     for (int k = 0; k < n; ++k)
       j[k] = rng.JitterLinear(depth);
