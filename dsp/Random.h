@@ -15,9 +15,10 @@ inline constexpr std::uint64_t kRandomSeed1 = 0;
 
 // A draw r gives the position u = (r mod 44100) / 22050 clamped to [0, 1] (so half of all draws
 // give 1) and the shape m = 0.7 (1 - s) + 1.3 s with s = S(u) (smooth) or s = u (linear).
-// m depends only on r mod 44100, so both shapes are tabulated at compile time, bit for bit as
-// the formulas compute them, which keeps a division out of every draw.
-inline constexpr int kJitterPositions = 22051;  // r mod 44100 at 22050 and above all give u = 1
+// m depends only on r mod 44100, so both shapes are tabulated at compile time for every
+// remainder, bit for bit as the formulas compute them, which keeps a division and the clamp out
+// of every draw.
+inline constexpr int kJitterPositions = 44100;
 
 struct JitterShapes
 {
@@ -72,12 +73,8 @@ struct RandomState
   // Jitter factor with linear shaping (wet loop).
   double JitterLinear(double depth) { return JitterFromShape(kJitterShapes.linear, depth); }
 
-  // Shape index of one draw: r mod 44100, with every value from 22050 on (u = 1) at 22050.
-  int NextShapeIndex()
-  {
-    const int x = static_cast<int>(Next() % 44100u);
-    return x < kJitterPositions - 1 ? x : kJitterPositions - 1;
-  }
+  // Shape index of one draw: r mod 44100.
+  int NextShapeIndex() { return static_cast<int>(Next() % 44100u); }
 
   double JitterFromShape(const double* shape, double depth)
   {

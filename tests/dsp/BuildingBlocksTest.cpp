@@ -71,9 +71,8 @@ TEST(RandomTest, TabulatedJitterShapesEqualTheirFormulaForEveryDraw)
     double u = static_cast<double>(x) / divisor;
     u = u < 0.0 ? 0.0 : (1.0 < u ? 1.0 : u);
     const double s = 3.0 * (u * u) - 2.0 * ((u * u) * u);
-    const int index = x < 22050 ? x : 22050;
-    ASSERT_EQ(dsp::kJitterShapes.smooth[index], 0.7 * (1.0 - s) + 1.3 * s) << x;
-    ASSERT_EQ(dsp::kJitterShapes.linear[index], 0.7 * (1.0 - u) + 1.3 * u) << x;
+    ASSERT_EQ(dsp::kJitterShapes.smooth[x], 0.7 * (1.0 - s) + 1.3 * s) << x;
+    ASSERT_EQ(dsp::kJitterShapes.linear[x], 0.7 * (1.0 - u) + 1.3 * u) << x;
   }
 }
 
