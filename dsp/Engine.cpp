@@ -340,21 +340,13 @@ void Engine::StripsInLockstep(const double* const* inputs, double* const* output
       ShareEnvelope(c.envelope[i]);
   RunGainComputerPair(mCompressor, bc, mStrip, c.gain, c.envelope, c.gainOut, count);
   for (int i = 0; i < count; ++i)
-  {
     for (int s = 0; s < 2; ++s)
       GainApplied(c.gainOut[i][s], c.inScaled[i][s], c.work[i][s], c.removed[i][s]);
-    if (i < count - 1)
-    {
-      // The readouts of all but the chunk's last frame are overwritten unread: only the ballistics run.
-      MeterSmootherStep(0, c.inScaled[i][0], c.work[i][0]);
-      MeterSmootherStep(1, c.inScaled[i][1], c.work[i][1]);
-    }
-    else
-    {
-      MeterUpdate(0, c.inScaled[i][0], c.work[i][0]);
-      MeterUpdate(1, c.inScaled[i][1], c.work[i][1]);
-    }
-  }
+  // The readouts of all but the chunk's last frame are overwritten unread: only the ballistics run.
+  const int last = count - 1;
+  MeterBallistics(c.inScaled, c.work, last);
+  MeterUpdate(0, c.inScaled[last][0], c.work[last][0]);
+  MeterUpdate(1, c.inScaled[last][1], c.work[last][1]);
   for (int s = 0; s < 2; ++s)
     mFeedbackSource[s] = c.keyMix[count - 1][s] * c.gainOut[count - 1][s];
 
@@ -466,6 +458,16 @@ void Engine::MeterSmootherStep(int s, double inScaled, double out)
     return;
   StepMeterSmoother(mMeterSmoother[s], InstantReductionDb(inScaled, out), mBlock.meterA, mBlock.meterComplement);
   if (mLinked && s == 0)
+    mMeterSmoother[1] = mMeterSmoother[0];
+}
+
+void Engine::MeterBallistics(const double (*inScaled)[2], const double (*out)[2], int count)
+{
+  for (int s = 0; s < 2; ++s)
+    if (MeterOwnUpdate(s))
+      RunMeterSmoother(mMeterSmoother[s], inScaled, out, s, count, mBlock.meterA, mBlock.meterComplement);
+  // Linked, strip 1 shows strip 0's ballistic.
+  if (count > 0 && mLinked && MeterOwnUpdate(0))
     mMeterSmoother[1] = mMeterSmoother[0];
 }
 

@@ -74,6 +74,8 @@ private:
   void MeterUpdate(int s, double inScaled, double out);
   // The ballistics only, for a frame whose readouts a later frame of the block overwrites.
   void MeterSmootherStep(int s, double inScaled, double out);
+  // The ballistics of both strips over count frames of a chunk (the readouts left to a later frame).
+  void MeterBallistics(const double (*inScaled)[2], const double (*out)[2], int count);
   void StripBypass(int s);
   void OutputPasses();
   // "Clip" above 1 %: the output clipper runs (and draws); otherwise its anti-aliasing state is cleared.

@@ -51,6 +51,15 @@ void StepMeterSmoother(double& smoother, double instantDb, double a, double oneM
   smoother = w * a + Flush(oneMinusA * smoother);
 }
 
+void RunMeterSmoother(double& smoother, const double (*inScaled)[2], const double (*out)[2], int s, int count,
+                      double a, double oneMinusA)
+{
+  double m = smoother;
+  for (int i = 0; i < count; ++i)
+    StepMeterSmoother(m, InstantReductionDb(inScaled[i][s], out[i][s]), a, oneMinusA);
+  smoother = m;
+}
+
 void MeterReadouts(double smoother, double& reductionDb, double& reductionNorm)
 {
   reductionDb = SanitiseMeter(smoother);

@@ -16,6 +16,9 @@ double InstantReductionDb(double inScaled, double out);
 
 // The ballistic: M moves toward the instant reduction w (clamped to -36.9..0); A = 1 / (fs * 0.2).
 void StepMeterSmoother(double& smoother, double instantDb, double a, double oneMinusA);
+// The ballistic over count frames of one strip: lane s of inScaled[i] and out[i], frame by frame.
+void RunMeterSmoother(double& smoother, const double (*inScaled)[2], const double (*out)[2], int s, int count,
+                      double a, double oneMinusA);
 
 // The meter values of M: reductionDb (-36.9..0, or 0.001) and reductionNorm (0..1). Only the last
 // frame's readouts of a block are published, so they are taken when needed rather than every frame.
