@@ -34,17 +34,90 @@ inline Pair AutoRelease(Pair excessDb, Pair slow, double fast)
   return (1.0 - sw) * slow + sw * fast;
 }
 
-// Activity boost of one strip's detector input (after the optional side-chain filter).
-inline double BoostedInput(CompressorState& st, const BlockConstants& bc, double d)
+// Both strips' side-chain high-passes, each at its own slot and before or after its detector.
+// Where both sit at the same place they run as one two-lane filter; otherwise the strip whose
+// filter sits there runs it alone.
+class SidechainPair
 {
-  d = Flush(bc.levelCalibration * d);
-  const double movement = std::fabs(d - st.lastSample);
-  st.lastSample = d;
-  st.activity = OnePole(bc.g, movement, st.activity);
-  st.slowActivity = OnePole(bc.slow, st.activity, st.slowActivity);
-  st.boost = OnePole(bc.slowThird, kActivityRatio, st.boost);
-  return d + st.boost * d * kBoostAmount;
-}
+public:
+  SidechainPair(FilterStates (&z)[2], const FilterBank& bank, const StripConstants (&sc)[2])
+    : mZ(z), mSlot{sc[0].sidechainSlot, sc[1].sidechainSlot},
+      mBefore{sc[0].filterBeforeDetector, sc[1].filterBeforeDetector},
+      mCoefs(bank.slot[mSlot[0]], bank.slot[mSlot[1]]), mZ1(z[0].z1[mSlot[0]], z[1].z1[mSlot[1]]),
+      mZ2(z[0].z2[mSlot[0]], z[1].z2[mSlot[1]]), mBank(bank)
+  {
+  }
+  ~SidechainPair()
+  {
+    mZ1.Store(mZ[0].z1[mSlot[0]], mZ[1].z1[mSlot[1]]);
+    mZ2.Store(mZ[0].z2[mSlot[0]], mZ[1].z2[mSlot[1]]);
+  }
+  SidechainPair(const SidechainPair&) = delete;
+  SidechainPair& operator=(const SidechainPair&) = delete;
+
+  // x through the filters of the strips whose filter sits before (before) or after the detector.
+  Pair Run(Pair x, bool before)
+  {
+    const bool here[2] = {mBefore[0] == before, mBefore[1] == before};
+    if (here[0] && here[1])
+      return Biquad(mCoefs, x, mZ1, mZ2);
+    if (!here[0] && !here[1])
+      return x;
+    double v[2], z1[2], z2[2];
+    x.Store(v[0], v[1]);
+    mZ1.Store(z1[0], z1[1]);
+    mZ2.Store(z2[0], z2[1]);
+    const int s = here[0] ? 0 : 1;
+    v[s] = Biquad(mBank.slot[mSlot[s]], v[s], z1[s], z2[s]);
+    mZ1 = Pair(z1[0], z1[1]);
+    mZ2 = Pair(z2[0], z2[1]);
+    return Pair(v[0], v[1]);
+  }
+
+private:
+  FilterStates (&mZ)[2];
+  const int mSlot[2];
+  const bool mBefore[2];
+  const PairCoefs mCoefs;
+  Pair mZ1, mZ2;
+  const FilterBank& mBank;
+};
+
+// Activity boost of both strips' detector inputs (after a side-chain filter placed before).
+class ActivityBoost
+{
+public:
+  ActivityBoost(CompressorState (&st)[2], const BlockConstants& bc)
+    : mSt(st), mBc(bc), mLast(st[0].lastSample, st[1].lastSample), mActivity(st[0].activity, st[1].activity),
+      mSlowActivity(st[0].slowActivity, st[1].slowActivity), mBoost(st[0].boost, st[1].boost)
+  {
+  }
+  ~ActivityBoost()
+  {
+    mLast.Store(mSt[0].lastSample, mSt[1].lastSample);
+    mActivity.Store(mSt[0].activity, mSt[1].activity);
+    mSlowActivity.Store(mSt[0].slowActivity, mSt[1].slowActivity);
+    mBoost.Store(mSt[0].boost, mSt[1].boost);
+  }
+  ActivityBoost(const ActivityBoost&) = delete;
+  ActivityBoost& operator=(const ActivityBoost&) = delete;
+
+  Pair operator()(Pair d)
+  {
+    d = Flush(mBc.levelCalibration * d);
+    const Pair movement = Abs(d - mLast);
+    mLast = d;
+    mActivity = OnePole(mBc.g, movement, mActivity);
+    mSlowActivity = OnePole(mBc.slow, mActivity, mSlowActivity);
+    mBoost = OnePole(mBc.slowThird, Pair(kActivityRatio), mBoost);
+    return d + mBoost * d * kBoostAmount;
+  }
+
+private:
+  CompressorState (&mSt)[2];
+  const BlockConstants& mBc;
+  Pair mLast, mActivity, mSlowActivity, mBoost;
+};
 
 } // namespace
 
@@ -82,17 +155,11 @@ void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const Filt
   const Pair autoMask = Less(autoRelease, 0.0);
   // Without auto release in either strip every sub-step keeps the fixed release.
   const bool anyAutoRelease = sc[0].autoRelease || sc[1].autoRelease;
+  SidechainPair sidechain(z, bank, sc);
+  ActivityBoost boost(st, bc);
   for (int i = 0; i < count; ++i)
   {
-    double in[2];
-    for (int s = 0; s < 2; ++s)
-    {
-      double d = detectorInput[i][s];
-      if (sc[s].filterBeforeDetector)
-        d = z[s].Run(bank.slot[sc[s].sidechainSlot], sc[s].sidechainSlot, d);
-      in[s] = BoostedInput(st[s], bc, d);
-    }
-    const Pair d(in[0], in[1]);
+    const Pair d = boost(sidechain.Run(Pair::Load(detectorInput[i]), true));
 
     // Detector loop: crossfade inside two sines, 18 kHz low-passes, dead zone.
     // The sines depend only on the draws, so they are taken first (arguments, then the calls in a
@@ -123,12 +190,7 @@ void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const Filt
       sum += Biquad(c13, Biquad(c12, a, z12a, z12b), z13a, z13b);
     }
     p = d;
-    double levels[2];
-    (f * sum).Store(levels[0], levels[1]);
-    for (int s = 0; s < 2; ++s)
-      if (!sc[s].filterBeforeDetector)
-        levels[s] = z[s].Run(bank.slot[sc[s].sidechainSlot], sc[s].sidechainSlot, levels[s]);
-    const Pair level(levels[0], levels[1]);
+    const Pair level = sidechain.Run(f * sum, false);
 
     // Envelope loop: arc from the previous level, excess in dB, attack/release blended by smoothstep.
     const Pair step = (level - pl) * f;

@@ -57,7 +57,6 @@ struct FilterStates
       z2[i] = v;
     }
   }
-  double Run(const BiquadCoefs& c, int slot, double in) { return Biquad(c, in, z1[slot], z2[slot]); }
 };
 
 struct FilterBank

@@ -161,12 +161,17 @@ inline Pair HalfSampleAverage(Pair v, Pair& h)
   return result;
 }
 
-// Biquad coefficients copied to both lanes once, for loops that run a filter many times.
+// Biquad coefficients in both lanes, set once for loops that run a filter many times.
 struct PairCoefs
 {
   Pair b0, b1, b2, a1, a2;
 
   explicit PairCoefs(const BiquadCoefs& c) : b0(c.b0), b1(c.b1), b2(c.b2), a1(c.a1), a2(c.a2) {}
+  // Lane s with filter cs.
+  PairCoefs(const BiquadCoefs& c0, const BiquadCoefs& c1)
+    : b0(c0.b0, c1.b0), b1(c0.b1, c1.b1), b2(c0.b2, c1.b2), a1(c0.a1, c1.a1), a2(c0.a2, c1.a2)
+  {
+  }
 };
 
 // Biquad with coefficients shared by both lanes and a state pair per lane.
