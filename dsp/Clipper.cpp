@@ -64,18 +64,18 @@ inline bool SameState(const ClipperState& a, const ClipperState& b)
          std::bit_cast<std::uint64_t>(a.d1Prev) == std::bit_cast<std::uint64_t>(b.d1Prev);
 }
 
-// n calls of the hard clipper with the same x; once a call leaves the state as it was, every
-// further call repeats its result, so the rest are copied instead of computed.
-inline void HardClipSubSteps(ClipperState& st, double x, int n, double* out)
+// n calls of the hard clipper of channel c with the same x, into out[k][c]; once a call leaves
+// the state as it was, every further call repeats its result, so the rest are copied instead of computed.
+inline void HardClipSubSteps(ClipperState& st, double x, int n, double (*out)[2], int c)
 {
   for (int k = 0; k < n; ++k)
   {
     const ClipperState before = st;
-    out[k] = AntialiasedHardClip(st, x);
+    out[k][c] = AntialiasedHardClip(st, x);
     if (SameState(before, st))
     {
       for (int r = k + 1; r < n; ++r)
-        out[r] = out[k];
+        out[r][c] = out[k][c];
       return;
     }
   }
@@ -107,23 +107,23 @@ template <int N>
     for (int k = 0; k < n; ++k)
     {
       const double kD = static_cast<double>(k);
-      const Pair ls(jitter[0][k], jitter[1][k]);
+      const Pair ls = Pair::Load(jitter[k]);
       const Pair u = a * ls;
       sine.Set(k, ArcAt(kD, f, ls, span.step, D, span.mid) * ls * u);
     }
     sine.Sin(n);
     // Hard path per channel with its state.
-    double hardClip[2][kMaxSubSteps];
-    HardClipSubSteps(st[0], pre[i][0], n, hardClip[0]);
-    HardClipSubSteps(st[1], pre[i][1], n, hardClip[1]);
+    double hardClip[kMaxSubSteps][2];
+    HardClipSubSteps(st[0], pre[i][0], n, hardClip, 0);
+    HardClipSubSteps(st[1], pre[i][1], n, hardClip, 1);
     Pair sum = 0.0;
     for (int k = 0; k < n; ++k)
     {
-      const Pair ls(jitter[0][k], jitter[1][k]);
+      const Pair ls = Pair::Load(jitter[k]);
       const Pair u = a * ls;
       const Pair sv = sine[k] * u;
       const Pair soft = 1.5 * sv - 0.5 * (sv * sv * sv);
-      Pair hard = Pair(hardClip[0][k], hardClip[1][k]) + span.step;
+      Pair hard = Pair::Load(hardClip[k]) + span.step;
       hard = hard + 0.003 * span.step;
       const Pair v = Clamp((1.0 - H) * hard + H * soft, -1.0, 1.0) * trim;
       sum += Clamp(v, -1.0, 1.0);

@@ -24,7 +24,7 @@ struct ClipperJitter
   static constexpr double kUp = 1.0000001;
   static constexpr double kDown = 0.9999999;
 
-  double j[2][kMaxSubSteps];
+  double j[kMaxSubSteps][2];  // [sub-step][channel], the channels side by side
 
   // Channel 0's n draws first, then channel 1's (n as for SubStepJitter).
   template <class Count>
@@ -34,7 +34,7 @@ struct ClipperJitter
     constexpr double kByBit[2] = {kDown, kUp};
     for (int c = 0; c < 2; ++c)
       for (int k = 0; k < n; ++k)
-        j[c][k] = kByBit[rng.NextBit() ? 1 : 0];
+        j[k][c] = kByBit[rng.NextBit() ? 1 : 0];
   }
 };
 
