@@ -176,11 +176,16 @@ void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const Filt
     }
     // At sub-step 0 the previous frame's weight is exactly 0, so the argument is +-0 (or a NaN
     // from a non-finite p), whose sine is the argument itself: that call is left out.
-    prevSine.Sin(n, Lane1IsCopy, 1);
-    curSine.Sin(n, Lane1IsCopy);
+    // Each sub-step's filters run while the next sub-step's sines are taken.
+    curSine.SinAt(0, Lane1IsCopy);
     Pair sum = 0.0;
     for (int k = 0; k < n; ++k)
     {
+      if (k + 1 < n)
+      {
+        prevSine.SinAt(k + 1, Lane1IsCopy);
+        curSine.SinAt(k + 1, Lane1IsCopy);
+      }
       const Pair prevPath = Biquad(c9, prevSine[k], z9a, z9b);
       const Pair curPath = Biquad(c10, curSine[k], z10a, z10b);
       Pair y = Biquad(c11, prevPath + curPath, z11a, z11b);

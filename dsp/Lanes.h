@@ -200,6 +200,12 @@ struct PairBuffer
     for (int i = 2 * first; i < 2 * n; ++i)
       v[i] = std::sin(v[i]);
   }
+  // Both lanes of entry k replaced by their sines.
+  void SinAt(int k, bool lane1IsCopy)
+  {
+    v[2 * k] = std::sin(v[2 * k]);
+    v[2 * k + 1] = lane1IsCopy ? v[2 * k] : std::sin(v[2 * k + 1]);
+  }
   // Every lane of the first n entries replaced by the C library's natural logarithm of it.
   void Log(int n, bool lane1IsCopy = false)
   {
