@@ -201,11 +201,8 @@ void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const Filt
     const Pair step = (level - pl) * f;
     const Pair mid = level * 0.5 + pl * 0.5;
     pl = level;
-    // The excess and the blend weights do not depend on the envelope state: staged first.
+    // The levels do not depend on the envelope state: staged first, with their logarithms' arguments.
     const SubStepJitter (&ej)[2] = envelopeJitter[i];
-    Pair excessDb[kMaxSubSteps];
-    Pair blend[kMaxSubSteps];
-    Pair release[kMaxSubSteps];
     Pair level5[kMaxSubSteps];
     PairBuffer logs;
     for (int k = 0; k < n; ++k)
@@ -216,21 +213,23 @@ void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const Filt
       level5[k] = HalfSampleAverage(v, h5);
       logs.Set(k, Abs(level5[k] + 1.0));
     }
-    logs.Log(n, Lane1IsCopy);
-    for (int k = 0; k < n; ++k)
-    {
-      const Pair j(ej[0].j[k], ej[1].j[k]);
-      excessDb[k] = logs[k] * kLnToDb;
-      blend[k] = SmoothClamped(level5[k] * j);
-    }
-    for (int k = 0; k < n; ++k)
-      release[k] = anyAutoRelease ? Select(autoMask, AutoRelease(excessDb[k], slowRelease, fastRelease), fixedRelease)
-                                  : fixedRelease;
+    // Each sub-step's envelope runs while the next sub-step's logarithms are taken (with two
+    // sub-steps the calls are taken together: there the overlap costs more than it gains).
+    constexpr bool kOverlapLogs = N > 2;
+    if (kOverlapLogs)
+      logs.LogAt(0, Lane1IsCopy);
+    else
+      logs.Log(n, Lane1IsCopy);
     sum = kTiny;
     for (int k = 0; k < n; ++k)
     {
-      const Pair zc = blend[k];
-      Pair o = zc * ((excessDb[k] + 1.0) * atk + envState * (1.0 - atk)) + (1.0 - zc) * (1.0 - release[k]) * envState;
+      if (kOverlapLogs && k + 1 < n)
+        logs.LogAt(k + 1, Lane1IsCopy);
+      const Pair excessDb = logs[k] * kLnToDb;
+      const Pair zc = SmoothClamped(level5[k] * Pair(ej[0].j[k], ej[1].j[k]));
+      const Pair release =
+        anyAutoRelease ? Select(autoMask, AutoRelease(excessDb, slowRelease, fastRelease), fixedRelease) : fixedRelease;
+      Pair o = zc * ((excessDb + 1.0) * atk + envState * (1.0 - atk)) + (1.0 - zc) * (1.0 - release) * envState;
       o = HalfSampleAverage(o, h6);
       envState = o;
       sum += o;

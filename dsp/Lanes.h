@@ -206,6 +206,12 @@ struct PairBuffer
     v[2 * k] = std::sin(v[2 * k]);
     v[2 * k + 1] = lane1IsCopy ? v[2 * k] : std::sin(v[2 * k + 1]);
   }
+  // Both lanes of entry k replaced by their natural logarithms.
+  void LogAt(int k, bool lane1IsCopy)
+  {
+    v[2 * k] = std::log(v[2 * k]);
+    v[2 * k + 1] = lane1IsCopy ? v[2 * k] : std::log(v[2 * k + 1]);
+  }
   // Every lane of the first n entries replaced by the C library's natural logarithm of it.
   void Log(int n, bool lane1IsCopy = false)
   {
