@@ -162,8 +162,7 @@ void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const Filt
     const Pair d = boost(sidechain.Run(Pair::Load(detectorInput[i]), true));
 
     // Detector loop: crossfade inside two sines, 18 kHz low-passes, dead zone.
-    // The sines depend only on the draws, so they are taken first (arguments, then the calls in a
-    // loop of their own, so no vector state is held across a call); the filter chain follows.
+    // The sines' arguments depend only on the draws, so they are staged first.
     const SubStepJitter (&cj)[2] = crossfadeJitter[i];
     PairBuffer prevSine;
     PairBuffer curSine;

@@ -184,50 +184,45 @@ inline Pair Biquad(const Coefs& c, Pair in, Pair& z1, Pair& z2)
   return out;
 }
 
-// Staging buffer of one Pair per sub-step, lanes interleaved, for the library calls of a loop:
-// the calls run in a loop of their own, so no vector state is held across a call.
+// Staging buffer of one Pair per sub-step, lanes interleaved, for the library calls of a loop.
+// The calls of a whole loop run in a loop of their own, or one sub-step at a time next to other
+// work that they can overlap; either way no vector state is held in a register across a call.
+// Where lane 1 is a scratch copy of lane 0 it takes lane 0's result instead of a second call.
 struct PairBuffer
 {
   alignas(16) double v[2 * kMaxSubSteps];
 
   Pair operator[](int k) const { return Pair::Load(v + 2 * k); }
   void Set(int k, Pair x) { x.StoreTo(v + 2 * k); }
-  // Every lane of entries first .. n-1 replaced by the C library's sine of it.
-  void Sin(int n, bool lane1IsCopy = false, int first = 0)
-  {
-    if (lane1IsCopy)
-      return Lane0Only(first, n, [](double x) { return std::sin(x); });
-    for (int i = 2 * first; i < 2 * n; ++i)
-      v[i] = std::sin(v[i]);
-  }
+  // Both lanes of the first n entries replaced by the C library's sines of them.
+  void Sin(int n, bool lane1IsCopy = false) { Apply(n, lane1IsCopy, [](double x) { return std::sin(x); }); }
+  // Both lanes of the first n entries replaced by their natural logarithms.
+  void Log(int n, bool lane1IsCopy = false) { Apply(n, lane1IsCopy, [](double x) { return std::log(x); }); }
   // Both lanes of entry k replaced by their sines.
-  void SinAt(int k, bool lane1IsCopy)
-  {
-    v[2 * k] = std::sin(v[2 * k]);
-    v[2 * k + 1] = lane1IsCopy ? v[2 * k] : std::sin(v[2 * k + 1]);
-  }
+  void SinAt(int k, bool lane1IsCopy) { ApplyAt(k, lane1IsCopy, [](double x) { return std::sin(x); }); }
   // Both lanes of entry k replaced by their natural logarithms.
-  void LogAt(int k, bool lane1IsCopy)
-  {
-    v[2 * k] = std::log(v[2 * k]);
-    v[2 * k + 1] = lane1IsCopy ? v[2 * k] : std::log(v[2 * k + 1]);
-  }
-  // Every lane of the first n entries replaced by the C library's natural logarithm of it.
-  void Log(int n, bool lane1IsCopy = false)
-  {
-    if (lane1IsCopy)
-      return Lane0Only(0, n, [](double x) { return std::log(x); });
-    for (int i = 0; i < 2 * n; ++i)
-      v[i] = std::log(v[i]);
-  }
+  void LogAt(int k, bool lane1IsCopy) { ApplyAt(k, lane1IsCopy, [](double x) { return std::log(x); }); }
 
 private:
-  // A scratch lane 1 equals lane 0, so it takes lane 0's result instead of a second call.
   template <class F>
-  [[gnu::noinline]] void Lane0Only(int first, int n, F f)
+  void Apply(int n, bool lane1IsCopy, F f)
   {
-    for (int k = first; k < n; ++k)
+    if (lane1IsCopy)
+      return Lane0Only(n, f);
+    for (int i = 0; i < 2 * n; ++i)
+      v[i] = f(v[i]);
+  }
+  template <class F>
+  [[gnu::noinline]] void Lane0Only(int n, F f)
+  {
+    for (int k = 0; k < n; ++k)
       v[2 * k] = v[2 * k + 1] = f(v[2 * k]);
+  }
+  template <class F>
+  void ApplyAt(int k, bool lane1IsCopy, F f)
+  {
+    v[2 * k] = f(v[2 * k]);
+    v[2 * k + 1] = lane1IsCopy ? v[2 * k] : f(v[2 * k + 1]);
   }
 };
 
