@@ -129,8 +129,9 @@ private:
 
   // Per-frame values of a chunk of frames processed stage by stage (StripsInLockstep), each a lane
   // pair (element [s] is strip s or channel s), and the chunk's jitter factors, drawn ahead in the
-  // frames' draw order. Of 16, 32 and 64 frames, 32 measured fastest.
-  static constexpr int kChunkFrames = 32;
+  // frames' draw order. Of 16, 32, 64 and 128 frames, 64 measured fastest (2 % to 5 % ahead of 32
+  // with two and four sub-steps).
+  static constexpr int kChunkFrames = 64;
   struct ChunkFrames
   {
     double raw[kChunkFrames][2];
