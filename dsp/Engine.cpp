@@ -248,7 +248,7 @@ void Engine::SetupBlock(const BlockParams& params, double sampleRate, double tem
   }
 }
 
-void Engine::StripInputs(double raw0, double raw1, double (&stripIn)[2]) const
+inline void Engine::StripInputs(double raw0, double raw1, double (&stripIn)[2]) const
 {
   const double in0 = FiniteOrZero(raw0);
   const double in1 = FiniteOrZero(raw1);
@@ -283,7 +283,7 @@ void Engine::ProcessSample(const double* const* inputs, double* const* outputs, 
   outputs[1][i] = mWork[1];
 }
 
-void Engine::MidSideDecode(double (&work)[2]) const
+inline void Engine::MidSideDecode(double (&work)[2]) const
 {
   if (!mMidSide)
     return;
@@ -364,7 +364,7 @@ void Engine::StripsInLockstep(const double* const* inputs, double* const* output
   }
 }
 
-double Engine::KeyMix(int s, double key, double inScaled) const
+inline double Engine::KeyMix(int s, double key, double inScaled) const
 {
   const double b = mStrip[s].keyBlend;
   return key * mBlock.inputGain * b + (1.0 - b) * inScaled;
@@ -450,7 +450,7 @@ void Engine::ApplyGain(int s, double gain)
   mFeedbackSource[s] = mKeyMix[s] * gain;
 }
 
-bool Engine::MeterOwnUpdate(int s) const { return !mLinked || s == 0 || !mGainActive[0]; }
+inline bool Engine::MeterOwnUpdate(int s) const { return !mLinked || s == 0 || !mGainActive[0]; }
 
 void Engine::MeterSmootherStep(int s, double inScaled, double out)
 {
@@ -516,7 +516,7 @@ void Engine::OutputPasses()
   OutputStage(&mWork, &mRawIn, &mClipperJitter, 1);
 }
 
-bool Engine::ClipperRuns() const { return mBlock.clipAmount > 0.01; }
+inline bool Engine::ClipperRuns() const { return mBlock.clipAmount > 0.01; }
 
 void Engine::OutputStage(double (*work)[2], const double (*rawIn)[2], const ClipperJitter* clipperJitter, int count)
 {
