@@ -348,7 +348,7 @@ void Engine::StripsInLockstep(const double* const* inputs, double* const* output
   MeterUpdate(0, c.inScaled[last][0], c.work[last][0]);
   MeterUpdate(1, c.inScaled[last][1], c.work[last][1]);
   for (int s = 0; s < 2; ++s)
-    mFeedbackSource[s] = c.keyMix[count - 1][s] * c.gainOut[count - 1][s];
+    mFeedbackSource[s] = c.keyMix[last][s] * c.gainOut[last][s];
 
   RunWetStagePair(mWet, bc, mStrip, c.wet, c.work, c.removed, count);
   RunDryStagePair(mDry, mFilterStates, mFilters, bc, mStrip, c.dry, c.keyMix, mDryFeedback, count);
