@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "dsp/FilterPair.h"
 #include "dsp/Lanes.h"
 #include "dsp/SubSteps.h"
 
@@ -41,46 +42,29 @@ class SidechainPair
 {
 public:
   SidechainPair(FilterStates (&z)[2], const FilterBank& bank, const StripConstants (&sc)[2])
-    : mZ(z), mSlot{sc[0].sidechainSlot, sc[1].sidechainSlot},
-      mBefore{sc[0].filterBeforeDetector, sc[1].filterBeforeDetector},
-      mCoefs(bank.slot[mSlot[0]], bank.slot[mSlot[1]]), mZ1(z[0].z1[mSlot[0]], z[1].z1[mSlot[1]]),
-      mZ2(z[0].z2[mSlot[0]], z[1].z2[mSlot[1]]), mBank(bank)
+    : mFilter(bank, z, sc[0].sidechainSlot, sc[1].sidechainSlot),
+      mBefore{sc[0].filterBeforeDetector, sc[1].filterBeforeDetector}
   {
   }
-  ~SidechainPair()
-  {
-    mZ1.Store(mZ[0].z1[mSlot[0]], mZ[1].z1[mSlot[1]]);
-    mZ2.Store(mZ[0].z2[mSlot[0]], mZ[1].z2[mSlot[1]]);
-  }
-  SidechainPair(const SidechainPair&) = delete;
-  SidechainPair& operator=(const SidechainPair&) = delete;
 
   // x through the filters of the strips whose filter sits before (before) or after the detector.
   Pair Run(Pair x, bool before)
   {
     const bool here[2] = {mBefore[0] == before, mBefore[1] == before};
     if (here[0] && here[1])
-      return Biquad(mCoefs, x, mZ1, mZ2);
+      return mFilter(x);
     if (!here[0] && !here[1])
       return x;
-    double v[2], z1[2], z2[2];
+    double v[2];
     x.Store(v[0], v[1]);
-    mZ1.Store(z1[0], z1[1]);
-    mZ2.Store(z2[0], z2[1]);
     const int s = here[0] ? 0 : 1;
-    v[s] = Biquad(mBank.slot[mSlot[s]], v[s], z1[s], z2[s]);
-    mZ1 = Pair(z1[0], z1[1]);
-    mZ2 = Pair(z2[0], z2[1]);
+    v[s] = mFilter.RunLane(s, v[s]);
     return Pair(v[0], v[1]);
   }
 
 private:
-  FilterStates (&mZ)[2];
-  const int mSlot[2];
+  SlotFilterPair mFilter;
   const bool mBefore[2];
-  const PairCoefs mCoefs;
-  Pair mZ1, mZ2;
-  const FilterBank& mBank;
 };
 
 // Activity boost of both strips' detector inputs (after a side-chain filter placed before).
@@ -130,16 +114,11 @@ void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const Filt
 {
   constexpr int n = N;
   const double f = bc.f;
-  const PairCoefs c9(bank.slot[kSlotDetectorLowPass0]);
-  const PairCoefs c10(bank.slot[kSlotDetectorLowPass1]);
-  const PairCoefs c11(bank.slot[kSlotDetectorLowPass2]);
-  const PairCoefs c12(bank.slot[kSlotDetectorLowPass3]);
-  const PairCoefs c13(bank.slot[kSlotDetectorLowPass4]);
-  Pair z9a(z[0].z1[9], z[1].z1[9]), z9b(z[0].z2[9], z[1].z2[9]);
-  Pair z10a(z[0].z1[10], z[1].z1[10]), z10b(z[0].z2[10], z[1].z2[10]);
-  Pair z11a(z[0].z1[11], z[1].z1[11]), z11b(z[0].z2[11], z[1].z2[11]);
-  Pair z12a(z[0].z1[12], z[1].z1[12]), z12b(z[0].z2[12], z[1].z2[12]);
-  Pair z13a(z[0].z1[13], z[1].z1[13]), z13b(z[0].z2[13], z[1].z2[13]);
+  SlotFilterPair lowPass0(bank, z, kSlotDetectorLowPass0);
+  SlotFilterPair lowPass1(bank, z, kSlotDetectorLowPass1);
+  SlotFilterPair lowPass2(bank, z, kSlotDetectorLowPass2);
+  SlotFilterPair lowPass3(bank, z, kSlotDetectorLowPass3);
+  SlotFilterPair lowPass4(bank, z, kSlotDetectorLowPass4);
   Pair h3(st[0].h3, st[1].h3), h4(st[0].h4, st[1].h4), h5(st[0].h5, st[1].h5), h6(st[0].h6, st[1].h6);
   Pair p(st[0].prevInput, st[1].prevInput);
   Pair pl(st[0].prevLevel, st[1].prevLevel);
@@ -185,13 +164,13 @@ void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const Filt
         prevSine.SinAt(k + 1, Lane1IsCopy);
         curSine.SinAt(k + 1, Lane1IsCopy);
       }
-      const Pair prevPath = Biquad(c9, prevSine[k], z9a, z9b);
-      const Pair curPath = Biquad(c10, curSine[k], z10a, z10b);
-      Pair y = Biquad(c11, prevPath + curPath, z11a, z11b);
+      const Pair prevPath = lowPass0(prevSine[k]);
+      const Pair curPath = lowPass1(curSine[k]);
+      Pair y = lowPass2(prevPath + curPath);
       y = HalfSampleAverage(y, h3);
       Pair a = DeadZone(y, thrD);
       a = HalfSampleAverage(a, h4);
-      sum += Biquad(c13, Biquad(c12, a, z12a, z12b), z13a, z13b);
+      sum += lowPass4(lowPass3(a));
     }
     p = d;
     const Pair level = sidechain.Run(f * sum, false);
@@ -235,11 +214,6 @@ void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const Filt
     }
     (f * sum).StoreTo(envelope[i]);
   }
-  z9a.Store(z[0].z1[9], z[1].z1[9]); z9b.Store(z[0].z2[9], z[1].z2[9]);
-  z10a.Store(z[0].z1[10], z[1].z1[10]); z10b.Store(z[0].z2[10], z[1].z2[10]);
-  z11a.Store(z[0].z1[11], z[1].z1[11]); z11b.Store(z[0].z2[11], z[1].z2[11]);
-  z12a.Store(z[0].z1[12], z[1].z1[12]); z12b.Store(z[0].z2[12], z[1].z2[12]);
-  z13a.Store(z[0].z1[13], z[1].z1[13]); z13b.Store(z[0].z2[13], z[1].z2[13]);
   h3.Store(st[0].h3, st[1].h3);
   h4.Store(st[0].h4, st[1].h4);
   h5.Store(st[0].h5, st[1].h5);

@@ -452,15 +452,6 @@ void Engine::ApplyGain(int s, double gain)
 
 inline bool Engine::MeterOwnUpdate(int s) const { return !mLinked || s == 0 || !mGainActive[0]; }
 
-void Engine::MeterSmootherStep(int s, double inScaled, double out)
-{
-  if (!MeterOwnUpdate(s))
-    return;
-  StepMeterSmoother(mMeterSmoother[s], InstantReductionDb(inScaled, out), mBlock.meterA, mBlock.meterComplement);
-  if (mLinked && s == 0)
-    mMeterSmoother[1] = mMeterSmoother[0];
-}
-
 void Engine::MeterBallistics(const double (*inScaled)[2], const double (*out)[2], int count)
 {
   for (int s = 0; s < 2; ++s)
@@ -477,10 +468,11 @@ void Engine::MeterUpdate(int s, double inScaled, double out)
   mGainReductionNorm[s] = SanitiseMeter(mGainReductionNorm[s]);
   if (!MeterOwnUpdate(s))
     return;  // linked strip 1 shows strip 0's reduction
-  MeterSmootherStep(s, inScaled, out);
+  StepMeterSmoother(mMeterSmoother[s], InstantReductionDb(inScaled, out), mBlock.meterA, mBlock.meterComplement);
   MeterReadouts(mMeterSmoother[s], mGainReductionDb[s], mGainReductionNorm[s]);
   if (mLinked && s == 0)
   {
+    mMeterSmoother[1] = mMeterSmoother[0];
     mGainReductionDb[1] = mGainReductionDb[0];
     mGainReductionNorm[1] = mGainReductionNorm[0];
   }

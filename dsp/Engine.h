@@ -72,8 +72,6 @@ private:
   bool MeterOwnUpdate(int s) const;
   // The meter's ballistics from the strip's scaled input and its compressed output, and its readouts.
   void MeterUpdate(int s, double inScaled, double out);
-  // The ballistics only, for a frame whose readouts a later frame of the block overwrites.
-  void MeterSmootherStep(int s, double inScaled, double out);
   // The ballistics of both strips over count frames of a chunk (the readouts left to a later frame).
   void MeterBallistics(const double (*inScaled)[2], const double (*out)[2], int count);
   void StripBypass(int s);
@@ -134,19 +132,11 @@ private:
   static constexpr int kChunkFrames = 64;
   struct ChunkFrames
   {
-    double raw[kChunkFrames][2];
-    double inScaled[kChunkFrames][2];
-    double keyMix[kChunkFrames][2];
-    double detectorIn[kChunkFrames][2];
-    double envelope[kChunkFrames][2];
-    double gainOut[kChunkFrames][2];
-    double work[kChunkFrames][2];
-    double removed[kChunkFrames][2];
-    SubStepJitter crossfade[kChunkFrames][2];
-    SubStepJitter envelopeJitter[kChunkFrames][2];
-    SubStepJitter gain[kChunkFrames][2];
-    SubStepJitter wet[kChunkFrames][2];
-    SubStepJitter dry[kChunkFrames][2];
+    template <class T>
+    using PerFrame = T[kChunkFrames][2];  // [frame][strip or channel]
+
+    PerFrame<double> raw, inScaled, keyMix, detectorIn, envelope, gainOut, work, removed;
+    PerFrame<SubStepJitter> crossfade, envelopeJitter, gain, wet, dry;
     ClipperJitter clipper[kChunkFrames];
   };
   ChunkFrames mChunk;

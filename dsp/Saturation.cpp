@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "dsp/FilterPair.h"
 #include "dsp/Lanes.h"
 #include "dsp/SubSteps.h"
 
@@ -73,11 +74,9 @@ void RunDryStagePairN(DryState (&st)[2], FilterStates (&z)[2], const FilterBank&
   constexpr int n = N;
   const double f = bc.f;
   const double lim = bc.dryLimit;
-  const PairCoefs lp(bank.slot[kSlotDryLowPass]);
+  SlotFilterPair lowPass(bank, z, kSlotDryLowPass);
   const Pair drySatAmount(sc[0].drySatAmount, sc[1].drySatAmount);
   const Pair dryFade(sc[0].dryFade, sc[1].dryFade);
-  Pair za(z[0].z1[kSlotDryLowPass], z[1].z1[kSlotDryLowPass]);
-  Pair zb(z[0].z2[kSlotDryLowPass], z[1].z2[kSlotDryLowPass]);
   Pair d1(st[0].d1, st[1].d1), d2(st[0].d2, st[1].d2), d3(st[0].d3, st[1].d3);
   Pair d4(st[0].d4, st[1].d4), d5(st[0].d5, st[1].d5);
   Pair prevDifference(st[0].prevDifference, st[1].prevDifference);
@@ -107,7 +106,7 @@ void RunDryStagePairN(DryState (&st)[2], FilterStates (&z)[2], const FilterBank&
       x = Select(Greater(-h, lim), feedback - lim, x);
       const Pair x2 = (x + d1) / 2.0;
       d1 = Flush(bc.dry1.k * x + bc.dry1.complement * d1);
-      const Pair y = Biquad(lp, x2, za, zb);
+      const Pair y = lowPass(x2);
       sine.Set(k, y);
       x = y;
     }
@@ -129,8 +128,6 @@ void RunDryStagePairN(DryState (&st)[2], FilterStates (&z)[2], const FilterBank&
     d5 = OnePole(bc.dry5, d4, d5);
     ((key + drySatAmount * (d4 - d5)) * dryFade).StoreTo(keyMix[i]);
   }
-  za.Store(z[0].z1[kSlotDryLowPass], z[1].z1[kSlotDryLowPass]);
-  zb.Store(z[0].z2[kSlotDryLowPass], z[1].z2[kSlotDryLowPass]);
   d1.Store(st[0].d1, st[1].d1);
   d2.Store(st[0].d2, st[1].d2);
   d3.Store(st[0].d3, st[1].d3);

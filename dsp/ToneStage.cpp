@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "dsp/FilterPair.h"
 #include "dsp/Lanes.h"
 
 namespace dsp {
@@ -73,14 +74,7 @@ void RunToneStagePair(ToneState& st, const FilterBank& bank, const BlockConstant
                       const double (*inScaled)[2], double (*work)[2], const double (*dry)[2],
                       const double (*envelope)[2], int count)
 {
-  struct Filter
-  {
-    PairCoefs c;
-    Pair z1, z2;
-
-    Pair operator()(Pair in) { return Biquad(c, in, z1, z2); }
-  };
-  Filter filter[kNumToneFilters] = {
+  PairBiquad filter[kNumToneFilters] = {
     {PairCoefs(bank.slot[kToneSlot[0]]), Pair::Load(st.z1[0]), Pair::Load(st.z2[0])},
     {PairCoefs(bank.slot[kToneSlot[1]]), Pair::Load(st.z1[1]), Pair::Load(st.z2[1])},
     {PairCoefs(bank.slot[kToneSlot[2]]), Pair::Load(st.z1[2]), Pair::Load(st.z2[2])},
