@@ -103,6 +103,17 @@ private:
   Pair mLast, mActivity, mSlowActivity, mBoost;
 };
 
+// The envelope loop's interpolated levels of one frame and their logarithms.
+struct EnvelopeLevels
+{
+  Pair v[kMaxSubSteps];
+  PairBuffer logs;
+};
+
+// With few sub-steps a frame's library calls are better taken in one group, with the next frame's sines.
+template <int N>
+constexpr bool kFramesAhead = N <= 4;
+
 } // namespace
 
 // RunDetectorPair with the sub-step count and the scratch-lane case known at compile time.
@@ -136,83 +147,126 @@ void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const Filt
   const bool anyAutoRelease = sc[0].autoRelease || sc[1].autoRelease;
   SidechainPair sidechain(z, bank, sc);
   ActivityBoost boost(st, bc);
-  for (int i = 0; i < count; ++i)
-  {
-    const Pair d = boost(sidechain.Run(Pair::Load(detectorInput[i]), true));
 
-    // Detector loop: crossfade inside two sines, 18 kHz low-passes, dead zone.
-    // The sines' arguments depend only on the draws, so they are staged first.
+  // A frame in steps. Its detector input and sine arguments depend only on the inputs and the
+  // draws; frame i stages them in the buffers [i & 1], so one frame's can be staged ahead.
+  PairBuffer prevSines[2], curSines[2];
+  auto stageSines = [&](int i) {
+    const Pair d = boost(sidechain.Run(Pair::Load(detectorInput[i]), true));
     const SubStepJitter (&cj)[2] = crossfadeJitter[i];
-    PairBuffer prevSine;
-    PairBuffer curSine;
     for (int k = 0; k < n; ++k)
     {
       const double kD = static_cast<double>(k);
       const CrossfadeWeights w(kD, f, Pair(cj[0].j[k], cj[1].j[k]));
-      prevSine.Set(k, w.prev * p);
-      curSine.Set(k, w.cur * d);
-    }
-    // At sub-step 0 the previous frame's weight is exactly 0, so the argument is +-0 (or a NaN
-    // from a non-finite p), whose sine is the argument itself: that call is left out.
-    // Each sub-step's filters run while the next sub-step's sines are taken.
-    curSine.SinAt(0, Lane1IsCopy);
-    Pair sum = 0.0;
-    for (int k = 0; k < n; ++k)
-    {
-      if (k + 1 < n)
-      {
-        prevSine.SinAt(k + 1, Lane1IsCopy);
-        curSine.SinAt(k + 1, Lane1IsCopy);
-      }
-      const Pair prevPath = lowPass0(prevSine[k]);
-      const Pair curPath = lowPass1(curSine[k]);
-      Pair y = lowPass2(prevPath + curPath);
-      y = HalfSampleAverage(y, h3);
-      Pair a = DeadZone(y, thrD);
-      a = HalfSampleAverage(a, h4);
-      sum += lowPass4(lowPass3(a));
+      prevSines[i & 1].Set(k, w.prev * p);
+      curSines[i & 1].Set(k, w.cur * d);
     }
     p = d;
-    const Pair level = sidechain.Run(f * sum, false);
-
-    // Envelope loop: arc from the previous level, excess in dB, attack/release blended by smoothstep.
+  };
+  // Frame i's sines of sub-step k. At sub-step 0 the previous frame's weight is exactly 0, so the
+  // argument is +-0 (or a NaN from a non-finite input), whose sine is the argument itself: that
+  // call is left out.
+  auto takeSines = [&](int i, int k) {
+    if (k > 0)
+      prevSines[i & 1].SinAt(k, Lane1IsCopy);
+    curSines[i & 1].SinAt(k, Lane1IsCopy);
+  };
+  // Detector loop, sub-step k: the crossfaded sines through the 18 kHz low-passes, the dead zone.
+  auto detectorStep = [&](int i, int k) {
+    const Pair prevPath = lowPass0(prevSines[i & 1][k]);
+    const Pair curPath = lowPass1(curSines[i & 1][k]);
+    Pair y = lowPass2(prevPath + curPath);
+    y = HalfSampleAverage(y, h3);
+    Pair a = DeadZone(y, thrD);
+    a = HalfSampleAverage(a, h4);
+    return lowPass4(lowPass3(a));
+  };
+  // Envelope loop, first part: the arc from the previous level and the logarithms' arguments, which
+  // do not depend on the envelope state.
+  auto stageLogs = [&](int i, Pair detectorSum, EnvelopeLevels& levels) {
+    const Pair level = sidechain.Run(f * detectorSum, false);
     const Pair step = (level - pl) * f;
     const Pair mid = level * 0.5 + pl * 0.5;
     pl = level;
-    // The levels do not depend on the envelope state: staged first, with their logarithms' arguments.
     const SubStepJitter (&ej)[2] = envelopeJitter[i];
-    Pair level5[kMaxSubSteps];
-    PairBuffer logs;
     for (int k = 0; k < n; ++k)
     {
       const double kD = static_cast<double>(k);
       const Pair j(ej[0].j[k], ej[1].j[k]);
       const Pair v = Abs(ArcAt(kD, f, j, step, D, mid));
-      level5[k] = HalfSampleAverage(v, h5);
-      logs.Set(k, Abs(level5[k] + 1.0));
+      levels.v[k] = HalfSampleAverage(v, h5);
+      levels.logs.Set(k, Abs(levels.v[k] + 1.0));
     }
-    // Each sub-step's envelope runs while the next sub-step's logarithms are taken (with two
-    // sub-steps the calls are taken together: there the overlap costs more than it gains).
-    constexpr bool kOverlapLogs = N > 2;
-    if (kOverlapLogs)
-      logs.LogAt(0, Lane1IsCopy);
-    else
-      logs.Log(n, Lane1IsCopy);
-    sum = kTiny;
-    for (int k = 0; k < n; ++k)
+  };
+  // Envelope loop, sub-step k: excess in dB, attack/release blended by smoothstep.
+  auto envelopeStep = [&](int i, const EnvelopeLevels& levels, int k) {
+    const SubStepJitter (&ej)[2] = envelopeJitter[i];
+    const Pair excessDb = levels.logs[k] * kLnToDb;
+    const Pair zc = SmoothClamped(levels.v[k] * Pair(ej[0].j[k], ej[1].j[k]));
+    const Pair release =
+      anyAutoRelease ? Select(autoMask, AutoRelease(excessDb, slowRelease, fastRelease), fixedRelease) : fixedRelease;
+    Pair o = zc * ((excessDb + 1.0) * atk + envState * (1.0 - atk)) + (1.0 - zc) * (1.0 - release) * envState;
+    o = HalfSampleAverage(o, h6);
+    envState = o;
+    return o;
+  };
+
+  if constexpr (kFramesAhead<N>)
+  {
+    // Few sub-steps: the next frame's sines are taken together with this frame's logarithms, so
+    // the states live across one group of library calls per frame instead of two.
+    if (count > 0)
     {
-      if (kOverlapLogs && k + 1 < n)
-        logs.LogAt(k + 1, Lane1IsCopy);
-      const Pair excessDb = logs[k] * kLnToDb;
-      const Pair zc = SmoothClamped(level5[k] * Pair(ej[0].j[k], ej[1].j[k]));
-      const Pair release =
-        anyAutoRelease ? Select(autoMask, AutoRelease(excessDb, slowRelease, fastRelease), fixedRelease) : fixedRelease;
-      Pair o = zc * ((excessDb + 1.0) * atk + envState * (1.0 - atk)) + (1.0 - zc) * (1.0 - release) * envState;
-      o = HalfSampleAverage(o, h6);
-      envState = o;
-      sum += o;
+      stageSines(0);
+      for (int k = 0; k < n; ++k)
+        takeSines(0, k);
     }
-    (f * sum).StoreTo(envelope[i]);
+    for (int i = 0; i < count; ++i)
+    {
+      Pair sum = 0.0;
+      for (int k = 0; k < n; ++k)
+        sum += detectorStep(i, k);
+      EnvelopeLevels levels;
+      stageLogs(i, sum, levels);
+      if (i + 1 < count)
+        stageSines(i + 1);
+      levels.logs.Log(n, Lane1IsCopy);
+      if (i + 1 < count)
+        for (int k = 0; k < n; ++k)
+          takeSines(i + 1, k);
+      sum = kTiny;
+      for (int k = 0; k < n; ++k)
+        sum += envelopeStep(i, levels, k);
+      (f * sum).StoreTo(envelope[i]);
+    }
+  }
+  else
+  {
+    // Many sub-steps: each sub-step's filters run while the next sub-step's sines are taken, and
+    // each sub-step's envelope while the next sub-step's logarithms are taken.
+    for (int i = 0; i < count; ++i)
+    {
+      stageSines(i);
+      takeSines(i, 0);
+      Pair sum = 0.0;
+      for (int k = 0; k < n; ++k)
+      {
+        if (k + 1 < n)
+          takeSines(i, k + 1);
+        sum += detectorStep(i, k);
+      }
+      EnvelopeLevels levels;
+      stageLogs(i, sum, levels);
+      levels.logs.LogAt(0, Lane1IsCopy);
+      sum = kTiny;
+      for (int k = 0; k < n; ++k)
+      {
+        if (k + 1 < n)
+          levels.logs.LogAt(k + 1, Lane1IsCopy);
+        sum += envelopeStep(i, levels, k);
+      }
+      (f * sum).StoreTo(envelope[i]);
+    }
   }
   h3.Store(st[0].h3, st[1].h3);
   h4.Store(st[0].h4, st[1].h4);
