@@ -136,22 +136,34 @@ struct SubStepSpan
   }
 };
 
+// Sub-step 0 sits exactly at the start of its span: its position k f j is +0 for every finite,
+// positive f and jitter factor j, so its arc is 0 and its crossfade weights are 0 and S(j). The
+// loops, unrolled over a compile-time sub-step count, take these values instead of computing them;
+// each shortcut below gives the bits of the full expression.
+
 // Arc interpolation at sub-step k with jitter j: from mid one step per sub-step, bulging by up to D
-// steps along a quarter circle, arc = sqrt((2 - t) t) at t = k f j.
+// steps along a quarter circle, arc = sqrt((2 - t) t) at t = k f j. At sub-step 0 the arc term
+// (+0 times step times D) and step times 0 are the same zero (or the same NaN from a non-finite
+// step), so the value is step * 0 + mid.
 inline Pair ArcAt(double k, double f, Pair j, Pair step, double depth, Pair mid)
 {
+  if (k == 0.0)
+    return step * 0.0 + mid;
   const Pair t = f * k * j;
   const Pair arc = Sqrt((2.0 - t) * t);
   return arc * step * depth + step * k + mid;
 }
 
 // Crossfade weights at sub-step k with jitter j: the previous sample's S(k f j) and the current
-// sample's S((1 - k f) j).
+// sample's S((1 - k f) j); at sub-step 0, S(+0) = +0 and S(j).
 struct CrossfadeWeights
 {
   Pair prev, cur;
 
-  CrossfadeWeights(double k, double f, Pair j) : prev(SmoothClamped(k * f * j)), cur(SmoothClamped((1.0 - k * f) * j)) {}
+  CrossfadeWeights(double k, double f, Pair j)
+    : prev(k == 0.0 ? Pair(0.0) : SmoothClamped(k * f * j)), cur(SmoothClamped(k == 0.0 ? j : (1.0 - k * f) * j))
+  {
+  }
 };
 
 inline Pair HalfSampleAverage(Pair v, Pair& h)
