@@ -63,8 +63,9 @@ inline double PlainJitter(dsp::RandomState& rng, double depth, bool smooth)
 // N square roots, N draws; gain N square roots, N divisions, N draws; wet N draws; dry N sines,
 // N draws. Per frame the meter of the linked strips (both benchmarked settings link them): two
 // logarithms, two single-precision square roots and the four divisions of its scale. With the
-// clipper per channel N sines, N square roots and N draws, and the six divisions of the three
-// hard-clipper calls that change its state (the further calls repeat the third one's result).
+// clipper per channel N sines, N square roots and N draws, and the divisions of the hard-clipper
+// calls that change its state: three in the first call, two in the second and one in the third
+// (there are only two calls with two sub-steps; further calls repeat the third one's result).
 // The arguments come from the draws only and the results go to independent sums, so the calls
 // can overlap as far as the processor allows: a lower bound, not a model of the engine. Each
 // draw is computed as written (with its division).
@@ -106,7 +107,9 @@ void BM_Floor(benchmark::State& state)
           }
           const double x = 0.5 + 1e-9 * acc[2];
           acc[3] += (x * x * x) / 6.0 + x / (x - 0.25) + 1.0 / (x - 0.125);
-          acc[3] += (x * x) / 6.0 + 1.0 / (x - 0.375) + x / 6.0;
+          acc[3] += (x * x) / 6.0 + 1.0 / (x - 0.375);
+          if (n > 2)
+            acc[3] += x / 6.0;
         }
       }
       const double jm = 1.0 + 1e-3 * acc[3];
