@@ -137,20 +137,20 @@ struct SubStepSpan
 };
 
 // Sub-step 0 sits exactly at the start of its span: its position k f j is +0 for every finite,
-// positive f and jitter factor j, so its arc is 0 and its crossfade weights are 0 and S(j). The
+// positive f and jitter factor j, so its arc is +0 and its crossfade weights are +0 and S(j). The
 // loops, unrolled over a compile-time sub-step count, take these values instead of computing them;
-// each shortcut below gives the bits of the full expression.
+// everything else is computed as written, so the results keep their bits.
 
 // Arc interpolation at sub-step k with jitter j: from mid one step per sub-step, bulging by up to D
-// steps along a quarter circle, arc = sqrt((2 - t) t) at t = k f j. At sub-step 0 the arc term
-// (+0 times step times D) and step times 0 are the same zero (or the same NaN from a non-finite
-// step), so the value is step * 0 + mid.
+// steps along a quarter circle, arc = sqrt((2 - t) t) at t = k f j.
 inline Pair ArcAt(double k, double f, Pair j, Pair step, double depth, Pair mid)
 {
-  if (k == 0.0)
-    return step * 0.0 + mid;
-  const Pair t = f * k * j;
-  const Pair arc = Sqrt((2.0 - t) * t);
+  Pair arc = 0.0;
+  if (k != 0.0)
+  {
+    const Pair t = f * k * j;
+    arc = Sqrt((2.0 - t) * t);
+  }
   return arc * step * depth + step * k + mid;
 }
 

@@ -98,6 +98,43 @@ TEST(LanesTest, EveryPrimitiveGivesTheScalarBitsInEachLane)
     });
 }
 
+// Sub-step 0's interpolation is taken from known values; every step and midpoint (signed zeros,
+// subnormals, infinities, NaN) and every jitter factor must give the bits of the full expressions.
+// Where both terms of the last sum are NaN, IEEE 754 leaves open which payload the sum keeps (the
+// compiler may order the operands either way): there only NaN is checked.
+TEST(LanesTest, SubStepZeroShortcutsGiveTheBitsOfTheFullExpressions)
+{
+  const std::vector<double> v = EdgeValues();
+  const double jitters[] = {0.7, 0.973, 1.0, 1.027, 1.3, 0.9999999, 1.0000001};
+  for (int n : {2, 4, 8, 12, 16})
+  {
+    const double f = std::min(1.0, 1.0 / n);
+    const double depth = dsp::ArcDepth(n);
+    for (double j : jitters)
+    {
+      const double k = 0.0;
+      double prev = 0.0, cur = 0.0, unused = 0.0;
+      const dsp::CrossfadeWeights w(k, f, dsp::Pair(j));
+      w.prev.Store(prev, unused);
+      w.cur.Store(cur, unused);
+      ASSERT_EQ(Bits(prev), Bits(dsp::SmoothClamped(k * f * j))) << n << " " << j;
+      ASSERT_EQ(Bits(cur), Bits(dsp::SmoothClamped((1.0 - k * f) * j))) << n << " " << j;
+      for (double step : v)
+        for (double mid : v)
+        {
+          const double t = f * k * j;
+          const double full = std::sqrt((2.0 - t) * t) * step * depth + step * k + mid;
+          double value = 0.0;
+          dsp::ArcAt(k, f, dsp::Pair(j), dsp::Pair(step), depth, dsp::Pair(mid)).Store(value, unused);
+          if (std::isnan(step * k) && std::isnan(mid))
+            ASSERT_TRUE(std::isnan(value)) << n << " " << j << " " << step << " " << mid;
+          else
+            ASSERT_EQ(Bits(value), Bits(full)) << n << " " << j << " " << step << " " << mid;
+        }
+    }
+  }
+}
+
 // Strip constants that differ between the strips in every switch the stages read.
 dsp::StripConstants StripFor(int s)
 {
