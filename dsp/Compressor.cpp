@@ -43,28 +43,33 @@ class SidechainPair
 public:
   SidechainPair(FilterStates (&z)[2], const FilterBank& bank, const StripConstants (&sc)[2])
     : mFilter(bank, z, sc[0].sidechainSlot, sc[1].sidechainSlot),
-      mBefore{sc[0].filterBeforeDetector, sc[1].filterBeforeDetector}
+      mAfter(Where(!sc[0].filterBeforeDetector, !sc[1].filterBeforeDetector)),
+      mBefore(Where(sc[0].filterBeforeDetector, sc[1].filterBeforeDetector))
   {
   }
 
   // x through the filters of the strips whose filter sits before (before) or after the detector.
   Pair Run(Pair x, bool before)
   {
-    const bool here[2] = {mBefore[0] == before, mBefore[1] == before};
-    if (here[0] && here[1])
+    const int lanes = before ? mBefore : mAfter;
+    if (lanes == kBothLanes)
       return mFilter(x);
-    if (!here[0] && !here[1])
+    if (lanes == kNoLane)
       return x;
     double v[2];
     x.Store(v[0], v[1]);
-    const int s = here[0] ? 0 : 1;
-    v[s] = mFilter.RunLane(s, v[s]);
+    v[lanes] = mFilter.RunLane(lanes, v[lanes]);
     return Pair(v[0], v[1]);
   }
 
 private:
+  // Which lanes filter at one place: lane 0 or 1 alone, both or none; set once per pass.
+  static constexpr int kBothLanes = 2;
+  static constexpr int kNoLane = 3;
+  static int Where(bool lane0, bool lane1) { return lane0 ? (lane1 ? kBothLanes : 0) : (lane1 ? 1 : kNoLane); }
+
   SlotFilterPair mFilter;
-  const bool mBefore[2];
+  const int mAfter, mBefore;
 };
 
 // Activity boost of both strips' detector inputs (after a side-chain filter placed before).

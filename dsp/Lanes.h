@@ -166,6 +166,18 @@ struct CrossfadeWeights
   }
 };
 
+// The wet stage's variant of the crossfade at sub-step k with jitter j: the previous sample's
+// S(k f j j) and the current sample's S((1 - k f j) j); at sub-step 0, +0 and S(j).
+struct WetCrossfadeWeights
+{
+  Pair prev, cur;
+
+  WetCrossfadeWeights(double k, double f, Pair j)
+    : prev(k == 0.0 ? Pair(0.0) : SmoothClamped(k * f * j * j)), cur(SmoothClamped(k == 0.0 ? j : (1.0 - k * f * j) * j))
+  {
+  }
+};
+
 inline Pair HalfSampleAverage(Pair v, Pair& h)
 {
   const Pair result = v - (v - h) * 0.5;

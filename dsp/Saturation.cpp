@@ -36,10 +36,8 @@ void RunWetStagePairN(WetState (&st)[2], const BlockConstants& bc, const StripCo
     {
       const double kD = static_cast<double>(k);
       const Pair j(jitter[i][0].j[k], jitter[i][1].j[k]);
-      // At sub-step 0 (see ArcAt): S(+0) = +0 and S(j).
-      const Pair wo = k == 0 ? Pair(0.0) : SmoothClamped(kD * f * j * j);
-      const Pair wn = SmoothClamped(k == 0 ? j : (1.0 - kD * f * j) * j);
-      w2 = OnePole(bc.wet2, wn * drive + wo * prevDrive, w2);
+      const WetCrossfadeWeights w(kD, f, j);
+      w2 = OnePole(bc.wet2, w.cur * drive + w.prev * prevDrive, w2);
       Pair v = w2;
       // The drive fades out as |v| approaches 0.5.
       const Pair window = SmoothClamped(1.0 - Abs(2.0 * v));

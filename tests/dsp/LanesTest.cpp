@@ -119,6 +119,11 @@ TEST(LanesTest, SubStepZeroShortcutsGiveTheBitsOfTheFullExpressions)
       w.cur.Store(cur, unused);
       ASSERT_EQ(Bits(prev), Bits(dsp::SmoothClamped(k * f * j))) << n << " " << j;
       ASSERT_EQ(Bits(cur), Bits(dsp::SmoothClamped((1.0 - k * f) * j))) << n << " " << j;
+      const dsp::WetCrossfadeWeights wet(k, f, dsp::Pair(j));
+      wet.prev.Store(prev, unused);
+      wet.cur.Store(cur, unused);
+      ASSERT_EQ(Bits(prev), Bits(dsp::SmoothClamped(k * f * j * j))) << n << " " << j;
+      ASSERT_EQ(Bits(cur), Bits(dsp::SmoothClamped((1.0 - k * f * j) * j))) << n << " " << j;
       for (double step : v)
         for (double mid : v)
         {
