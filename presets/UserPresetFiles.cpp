@@ -1,15 +1,12 @@
 #include "presets/UserPresetFiles.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+
+#include "framework/files/OutputFile.h"
 
 namespace fs = std::filesystem;
 
@@ -20,10 +17,6 @@ constexpr std::string_view kUserPresetFolder = "%localappdata%\\Quillmere\\Tidel
 constexpr std::string_view kUserPresetFileSuffix = " User Preset.json";
 // Beneath $HOME when $XDG_DATA_HOME is not usable.
 constexpr std::string_view kHomeDataSubfolder = "/.local/share";
-// Unique temporary names are retried this many times before the write gives up.
-constexpr int kMaxTempNameAttempts = 16;
-
-std::atomic<unsigned> gTempFileCounter{0};
 
 bool IsAbsolute(const char* path) { return path && path[0] == '/'; }
 
@@ -43,50 +36,10 @@ std::optional<std::string> LocalAppDataFolder()
   return folder;
 }
 
-std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
-
 void SetError(std::error_code* error, std::error_code value)
 {
   if (error)
     *error = value;
-}
-
-// Writes all of text to fd, retrying short and interrupted writes.
-bool WriteAll(int fd, std::string_view text)
-{
-  while (!text.empty())
-  {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0)
-    {
-      if (errno == EINTR)
-        continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
-}
-
-// Creates a new, empty temporary file next to target; returns its descriptor or -1.
-int CreateTempFileNextTo(const fs::path& target, fs::path& tempPath)
-{
-  for (int attempt = 0; attempt < kMaxTempNameAttempts; ++attempt)
-  {
-    // ".<file name>.tmp.<process>.<counter>", hidden and unique among instances and threads.
-    std::string name(".");
-    name.append(target.filename().string());
-    name.append(".tmp.");
-    name.append(std::to_string(::getpid()));
-    name.push_back('.');
-    name.append(std::to_string(gTempFileCounter.fetch_add(1, std::memory_order_relaxed)));
-    tempPath = target.parent_path() / name;
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST)
-      return fd;
-  }
-  errno = EEXIST;
-  return -1;
 }
 } // namespace
 
@@ -143,33 +96,14 @@ bool WriteTextFile(const std::string& path, std::string_view text, std::error_co
     return false;
   }
 
-  fs::path tempPath;
-  const int fd = CreateTempFileNextTo(target, tempPath);
-  if (fd < 0)
+  // An unnamed file renamed over the slot's file once complete: a killed save leaves nothing,
+  // and the leftovers of saves killed before this one are removed on the way.
+  if (!WriteWholeFile(target.string(), text, ec))
   {
-    SetError(error, LastError());
+    SetError(error, ec);
     return false;
   }
-  // Flushed to the disk before the rename, so the new name never points at a partial file.
-  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-  if (!ok)
-    ec = LastError();
-  if (::close(fd) != 0 && ok)
-  {
-    ok = false;
-    ec = LastError();
-  }
-  if (ok && ::rename(tempPath.c_str(), target.c_str()) != 0)
-  {
-    ok = false;
-    ec = LastError();
-  }
-  if (!ok)
-  {
-    ::unlink(tempPath.c_str());
-    SetError(error, ec);
-  }
-  return ok;
+  return true;
 }
 
 bool DeleteFileIfPresent(const std::string& path, std::error_code* error)

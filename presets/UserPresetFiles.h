@@ -32,9 +32,11 @@ std::string ReadTextFile(const std::string& path);
 // Any thread: true when text is the absent marker: the file holds no user preset.
 inline bool IsAbsentFileText(std::string_view text) { return text == kAbsentFileMarker; }
 
-// User-interface thread (or a command-line tool): writes text to the expanded path, creating
-// missing folders. Atomic: a temporary file in the same folder is written, flushed and renamed
-// over the old file, so a failure leaves the old file untouched and no partial file behind.
+// User-interface thread (or a command-line tool): writes text to the expanded path (through a
+// symbolic link to the file it names), creating missing folders. Atomic: an unnamed file in the
+// same folder is written, flushed and renamed over the old file, so a failure or a killed process
+// leaves the old file untouched and no partial file behind; the hidden temporary files of the same
+// path that earlier, killed writes left are removed.
 // Returns false on failure and, when error is given, sets it to the reason.
 bool WriteTextFile(const std::string& path, std::string_view text, std::error_code* error = nullptr);
 

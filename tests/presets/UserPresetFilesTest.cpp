@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/presets/UserPresetFolder.h"
@@ -100,6 +101,28 @@ TEST_F(WriteTextFileTest, CreatesTheFolderAndReplacesTheWholeFileLeavingNoTempor
   ASSERT_TRUE(WriteTextFile(UserPresetPath(0), "short", &ec)) << ec.message();
   EXPECT_EQ(ReadBytes(SlotFile(0)), "short");
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"0 User Preset.json"});
+}
+
+TEST_F(WriteTextFileTest, RemovesTheSlotsTemporaryFilesThatKilledSavesLeft)
+{
+  // A process id that no longer runs: a child that has ended and been reaped.
+  const pid_t child = fork();
+  if (child == 0)
+    _exit(0);
+  waitpid(child, nullptr, 0);
+  const std::string dead = std::to_string(child);
+  const std::string live = std::to_string(getpid());
+  WriteSlotFile(3, "old");
+  for (const std::string& name : {".3 User Preset.json.tmp." + dead + ".0", ".3 User Preset.json.tmp." + dead + ".5",
+                                  ".3 User Preset.json.tmp." + live + ".0", ".4 User Preset.json.tmp." + dead + ".0"})
+    WriteBytes(PresetFolder() / name, "{\"Params\":");
+
+  std::error_code ec;
+  ASSERT_TRUE(WriteTextFile(UserPresetPath(3), "new", &ec)) << ec.message();
+  EXPECT_EQ(ReadBytes(SlotFile(3)), "new");
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{".3 User Preset.json.tmp." + live + ".0",
+                                                       ".4 User Preset.json.tmp." + dead + ".0", "3 User Preset.json"}))
+    << "only slot 3's files of ended processes go";
 }
 
 // Writes that fail must keep the old file byte for byte and leave nothing else in the folder.
