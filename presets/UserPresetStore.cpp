@@ -15,6 +15,46 @@ constexpr const char* kPresetNameKey = "PresetName";
 // Marks an instance whose parameters were already away from their defaults at start-up.
 constexpr int kStartupBlockedMark = 666;
 constexpr int kStartupSlot = 0;
+// A preset file is two levels deep ({"Params":{...}}); anything nested deeper than this is not
+// one, and is refused before a document of it is built (millions of levels take seconds).
+constexpr int kMaxUserPresetNesting = 8;
+
+// Walks a JSON text without building it and stops at the first value nested deeper than
+// kMaxUserPresetNesting, or at the first syntax error.
+class NestingLimit
+{
+public:
+  bool null() { return true; }
+  bool boolean(bool) { return true; }
+  bool number_integer(Json::number_integer_t) { return true; }
+  bool number_unsigned(Json::number_unsigned_t) { return true; }
+  bool number_float(Json::number_float_t, const Json::string_t&) { return true; }
+  bool string(Json::string_t&) { return true; }
+  bool binary(Json::binary_t&) { return true; }
+  bool start_object(size_t) { return Enter(); }
+  bool key(Json::string_t&) { return true; }
+  bool end_object() { return Leave(); }
+  bool start_array(size_t) { return Enter(); }
+  bool end_array() { return Leave(); }
+  bool parse_error(size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+private:
+  bool Enter() { return ++mDepth <= kMaxUserPresetNesting; }
+  bool Leave()
+  {
+    --mDepth;
+    return true;
+  }
+
+  int mDepth = 0;
+};
+
+// Whether text is valid JSON nested no deeper than kMaxUserPresetNesting.
+bool IsShallowJson(const std::string& text)
+{
+  NestingLimit limit;
+  return Json::sax_parse(text, &limit);
+}
 
 bool IsUtf8Continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 } // namespace
@@ -55,9 +95,11 @@ std::optional<UserPreset> ReadUserPreset(int slot)
   const std::string text = ReadTextFile(UserPresetPath(slot));
   if (IsAbsentFileText(text))
     return std::nullopt;
+  if (!IsShallowJson(text))
+    return std::nullopt; // not valid JSON, or not a preset's shape: treated as no user preset
   Json document = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (document.is_discarded())
-    return std::nullopt; // not valid JSON: treated as no user preset
+    return std::nullopt;
   UserPreset preset{std::string(kDefaultUserPresetName), std::move(document)};
   if (preset.document.is_object())
   {

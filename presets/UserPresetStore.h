@@ -50,7 +50,7 @@ bool SaveUserPreset(int slot, const nlohmann::json& params, const std::string& n
                     std::error_code* error = nullptr);
 
 // User-interface or constructor thread: the slot's user preset, or nothing when its file is
-// absent, empty, reads "nada" or is not valid JSON.
+// absent, empty, reads "nada", is not valid JSON or nests values more than 8 levels deep.
 std::optional<UserPreset> ReadUserPreset(int slot);
 
 // User-interface or constructor thread: direct-sets every non-excluded parameter that has a

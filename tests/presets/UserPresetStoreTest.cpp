@@ -139,7 +139,7 @@ struct HandEditedCase
 
 std::vector<HandEditedCase> HandEditedCases()
 {
-  const std::string deepArray = std::string(100000, '[') + std::string(100000, ']');
+  const auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
   return {
     {"name is a number", R"({"PresetName":5})", true, "User Preset", {}, {}},
     {"only a name", R"({"PresetName":"Only a name"})", true, "Only a name", {}, {}},
@@ -160,10 +160,30 @@ std::vector<HandEditedCase> HandEditedCases()
      {{kLWetSat, 55}}, {{kLWetSat, 55}}},
     {"Params not an object", R"({"Params":[1,2,3],"PresetName":"Array"})", true, "Array", {}, {}},
     {"JSON that is not an object", "42", true, "User Preset", {}, {}},
-    {"deep nesting", deepArray, true, "User Preset", {}, {}},
+    {"nested 8 deep", nested(8), true, "User Preset", {}, {}},
+    {"nested 9 deep", nested(9), false, "", {}, {}},
+    {"a value nested 9 deep inside Params", R"({"Params":{"9":[[[[[[[55]]]]]]]},"PresetName":"Deep"})", false, "", {}, {}},
     {"byte order mark", "\xEF\xBB\xBF{\"PresetName\":\"Bom\",\"Params\":{\"22\":40}}", true, "Bom",
      {{kTemph, 40}}, {{kTemph, 40}}},
   };
+}
+
+using ReadUserPresetTest = UserPresetFolderTest;
+
+TEST_F(ReadUserPresetTest, DeeplyNestedFileIsNoUserPreset)
+{
+  // 2 MB of brackets: refused at the ninth level, not parsed to the end; the slot is its factory preset.
+  WriteSlotFile(kSlot, std::string(1 << 20, '[') + std::string(1 << 20, ']'));
+  EXPECT_FALSE(ReadUserPreset(kSlot));
+  Tidelark plug;
+  RecordingDisplay display;
+  ASSERT_TRUE(LoadPresetSlot(plug, kSlot, &display));
+  EXPECT_EQ(display.shown, std::vector<std::string>{kSlotName});
+  EXPECT_EQ(PresetMenuText(plug, kSlot), kSlotName);
+
+  WriteSlotFile(kSlot, R"({"Params":{"9":[[[[[[55]]]]]]},"PresetName":"Deep"})");
+  ASSERT_TRUE(ReadUserPreset(kSlot)) << "eight levels are still a preset";
+  EXPECT_EQ(ReadUserPreset(kSlot)->name, "Deep");
 }
 
 using HandEditedFileTest = UserPresetFolderTest;
