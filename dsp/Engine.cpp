@@ -102,10 +102,9 @@ void Engine::Reset(double sampleRate)
 void Engine::ProcessBlock(const BlockParams& params, double sampleRate, double tempoBpm,
                           const double* const* inputs, double* const* outputs, int nFrames)
 {
-  const float rateF = static_cast<float>(sampleRate);
-  if (!(sampleRate > 0.0 && std::isfinite(sampleRate) && rateF > 0.0f && std::isfinite(rateF)))
+  if (!(sampleRate >= kMinSampleRateHz && std::isfinite(static_cast<float>(sampleRate))))
   {
-    // No usable rate yet: pass the main input through untouched.
+    // No usable rate: pass the main input through untouched, so a wrong rate cannot poison the state.
     for (int j = 0; j < 2; ++j)
       for (int i = 0; i < nFrames; ++i)
         outputs[j][i] = inputs[j][i];

@@ -17,6 +17,10 @@
 
 namespace dsp {
 
+// The lowest sample rate processed: there the fastest attack's one-pole coefficient (0.2 ms at two sub-steps,
+// 2500 / rate; 1 / 2500 rounds down in float) reaches 1, the limit of a stable one-pole; the others stay far below.
+inline constexpr double kMinSampleRateHz = 2500.0;
+
 class Engine
 {
 public:
@@ -28,7 +32,8 @@ public:
 
   // Audio thread. Allocates, locks, throws and does I/O nothing.
   // inputs[0..3]: 0, 1 main, 2, 3 side-chain ("ext 1", "ext 2"); outputs[0..1]; all valid for nFrames.
-  // Until sampleRate is positive and finite the inputs 0, 1 are copied to the outputs and no state changes.
+  // While sampleRate is below kMinSampleRateHz or beyond float's range the inputs 0, 1 are copied to the
+  // outputs and no state changes.
   void ProcessBlock(const BlockParams& params, double sampleRate, double tempoBpm,
                     const double* const* inputs, double* const* outputs, int nFrames);
 

@@ -31,6 +31,7 @@ const IPlugConfig& TidelarkConfig()
     .plugHostResize = false,
     .bundleID = "",
     .appGroupID = "",
+    .minSampleRateHz = dsp::kMinSampleRateHz,
   };
   return config;
 }

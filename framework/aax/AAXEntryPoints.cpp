@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -68,11 +69,16 @@ AAX_Result Initialize(void* instance, double sampleRate, int32_t maxBlockSize, i
 {
   if (!instance)
     return kAAXErrorNullArgument;
+  HostInstance* host = AsHost(instance);
+  IPlugAAX* plug = host->plug;
+  // A refused configuration leaves the instance uninitialised, also one initialised before, so that
+  // it never processes at a configuration the host has left. A NaN rate fails every comparison.
+  host->initialized = false;
   if (nMainInputs < 1 || nMainInputs > 2 || nSideChainInputs < 0 || nSideChainInputs > 2 || nOutputs < 1 ||
       nOutputs > 2 || maxBlockSize < 1)
     return kAAXErrorInvalidArgument;
-  HostInstance* host = AsHost(instance);
-  IPlugAAX* plug = host->plug;
+  if (!(sampleRate > 0.0 && sampleRate >= plug->GetConfig().minSampleRateHz && std::isfinite(sampleRate)))
+    return kAAXErrorInvalidArgument;
   plug->RegisterHostParameters();
   plug->SetBlockSize(maxBlockSize);
   plug->SetChannelConnections(kInput, nMainInputs + nSideChainInputs);

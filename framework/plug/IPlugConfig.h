@@ -41,4 +41,5 @@ struct IPlugConfig
   bool plugHostResize;
   const char* bundleID;
   const char* appGroupID;
+  double minSampleRateHz; // the lowest sample rate the plug-in processes; host layers refuse lower ones
 };

@@ -435,7 +435,8 @@ TEST(EngineTest, UnusableSampleRatePassesTheInputAndKeepsTheState)
   b.Reset(kRate);
   Render(a, v, first, {512});
   Render(b, v, first, {512});
-  for (double rate : {0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+  for (double rate : {0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                      1.0, 2499.0, std::nextafter(dsp::kMinSampleRateHz, 0.0)})
   {
     SCOPED_TRACE(rate);
     const Output passed = Render(a, v, probe, {512}, rate);
@@ -522,7 +523,7 @@ TEST(EngineTest, ExtremeSettingsGiveFiniteOutputAtEveryOverSampling)
   Signal in = MakeSignal(2048, kRate, 4.0);
   for (int i = 0; i < in.frames; i += 97)
     in.ch[0][i] = (i / 97) % 2 ? 30.0 : -30.0;  // impulses
-  for (double rate : {8000.0, 44100.0, 192000.0})
+  for (double rate : {dsp::kMinSampleRateHz, 8000.0, 44100.0, 192000.0})
     for (const Values* base : {&maxed, &minned})
       for (int os = 0; os <= 4; ++os)
       {

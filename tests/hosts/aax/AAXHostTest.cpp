@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -252,6 +254,85 @@ TEST_F(AAXHost, MonoTrackWithoutSideChain)
     ASSERT_TRUE(std::isfinite(v));
   EXPECT_NE(out.back(), 9);
   api->Destroy(inst);
+}
+
+TEST_F(AAXHost, InitializeRefusesSampleRatesThePlugInCannotProcess)
+{
+  const AAXInstanceApi* api = Api();
+  std::vector<double> in(64, 0.1), out(64, 9);
+  const double* mainIn[] = {in.data(), in.data()};
+  double* outs[] = {out.data(), out.data()};
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double rate : {std::numeric_limits<double>::quiet_NaN(), inf, -inf, -44100.0, 0.0, 1.0, 2499.0})
+  {
+    SCOPED_TRACE(rate);
+    void* inst = nullptr;
+    ASSERT_EQ(api->Create(&inst), kAAXSuccess);
+    EXPECT_EQ(api->Initialize(inst, rate, 64, 2, 0, 2), kAAXErrorInvalidArgument);
+    EXPECT_EQ(api->Process(inst, mainIn, nullptr, outs, 64), kAAXErrorNotInitialized);
+    // Also after a good initialisation: the instance does not go on at the rate the host has left.
+    ASSERT_EQ(api->Initialize(inst, 48000, 64, 2, 0, 2), kAAXSuccess);
+    EXPECT_EQ(api->Initialize(inst, rate, 64, 2, 0, 2), kAAXErrorInvalidArgument);
+    EXPECT_EQ(api->Process(inst, mainIn, nullptr, outs, 64), kAAXErrorNotInitialized);
+    api->Destroy(inst);
+  }
+}
+
+TEST_F(AAXHost, AcceptedSampleRatesGiveFiniteOutputAtExtremeSettings)
+{
+  const AAXInstanceApi* api = Api();
+  // By name: every gain at its maximum, the fastest attack, the deepest threshold, saturation, tone stage,
+  // mid/side, the fastest synchronised release, half the key; no clipper to hide a runaway state.
+  const std::pair<const char*, double> extremes[] = {
+    {"Input Gain", 1},      {"Output Gain", 1},       {"L Wet Gain", 1},        {"R Wet Gain", 1},
+    {"L Dry Gain", 1},      {"R Dry Gain", 1},        {"Level Calibration", 0}, {"L Attack", 0},
+    {"R Attack", 0},        {"L Threshold", 1},       {"R Threshold", 1},       {"L Wet Sat", 1},
+    {"L Dry Sat", 1},       {"Temph", 1},             {"Mid Side Mode", 1},     {"L Auto Release", 1},
+    {"L Sync Release", 1},  {"L Sidechain blend", 0.5}};
+  constexpr int kFrames = 2048;
+  std::vector<double> in0(kFrames), in1(kFrames), key(kFrames), out0(kFrames), out1(kFrames);
+  for (int i = 0; i < kFrames; ++i)
+  {
+    in0[i] = 2.0 * std::sin(i * 0.05) + (i % 97 == 0 ? 30.0 : 0.0);
+    in1[i] = 2.0 * std::cos(i * 0.07);
+    key[i] = i % 40 < 3 ? 5.0 : 0.0;
+  }
+  const double* mainIn[] = {in0.data(), in1.data()};
+  const double* keyIn[] = {key.data()};
+  double* outs[] = {out0.data(), out1.data()};
+  for (double rate : {2500.0, 8000.0, 44100.0, 192000.0})
+    for (int os = 0; os <= 4; ++os)
+    {
+      SCOPED_TRACE("rate " + std::to_string(rate) + " OverSampling " + std::to_string(os));
+      void* inst = nullptr;
+      ASSERT_EQ(api->Create(&inst), kAAXSuccess);
+      ASSERT_EQ(api->Initialize(inst, rate, 512, 2, 1, 2), kAAXSuccess);
+      int32_t count = 0;
+      ASSERT_EQ(api->GetNumberOfParameters(inst, &count), kAAXSuccess);
+      std::size_t applied = 0;
+      for (int32_t index = 0; index < count; ++index)
+      {
+        AAXParameterInfo info{};
+        ASSERT_EQ(api->GetParameterInfo(inst, index, &info), kAAXSuccess);
+        double normalized = -1.0;  // none: left at its default
+        for (const auto& [name, value] : extremes)
+          if (std::strcmp(info.name, name) == 0)
+            normalized = value;
+        if (std::strcmp(info.name, "OverSampling") == 0)
+          normalized = os / 4.0;
+        if (normalized >= 0.0)
+        {
+          ASSERT_EQ(api->SetParameterNormalizedValue(inst, info.id, normalized), kAAXSuccess) << info.name;
+          ++applied;
+        }
+      }
+      ASSERT_EQ(applied, std::size(extremes) + 1);
+      ASSERT_EQ(api->SetTempo(inst, 1000), kAAXSuccess);
+      ASSERT_EQ(api->Process(inst, mainIn, keyIn, outs, kFrames), kAAXSuccess);
+      for (int i = 0; i < kFrames; ++i)
+        ASSERT_TRUE(std::isfinite(out0[i]) && std::isfinite(out1[i])) << i;
+      api->Destroy(inst);
+    }
 }
 
 TEST_F(AAXHost, InstancesCreatedFromManyThreadsAtOnce)
