@@ -23,7 +23,9 @@ constexpr double kClipTrimSmall = 0.9988493699365052;       // -0.01 dB
 constexpr double kSyncReleaseFloor = 1e-37;
 constexpr int kNumSyncNoteValues = 6;                       // 1/1 .. 1/32
 
-inline double FiniteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
+// An input sample as the strips and detectors read it: a non-finite one or one beyond the bound as 0
+// (the comparison is false for a NaN).
+inline double UsableOrZero(double v) { return std::fabs(v) <= kMaxInputMagnitude ? v : 0.0; }
 
 // A detector's draws: its crossfade loop's, then its envelope loop's.
 template <class Count>
@@ -53,7 +55,7 @@ inline void GainApplied(double gain, double inScaled, double& work, double& remo
 // The key signal of strip s at frame t: always from the raw inputs, also in mid/side mode.
 inline double KeyAt(const double* const* inputs, const int (&keyInput)[2], int s, int t)
 {
-  return FiniteOrZero(inputs[keyInput[s]][t]) + kTiny;
+  return UsableOrZero(inputs[keyInput[s]][t]) + kTiny;
 }
 
 // "Channel Link" 0: both strips follow the average of their envelopes.
@@ -249,8 +251,8 @@ void Engine::SetupBlock(const BlockParams& params, double sampleRate, double tem
 
 inline void Engine::StripInputs(double raw0, double raw1, double (&stripIn)[2]) const
 {
-  const double in0 = FiniteOrZero(raw0);
-  const double in1 = FiniteOrZero(raw1);
+  const double in0 = UsableOrZero(raw0);
+  const double in1 = UsableOrZero(raw1);
   if (mMidSide)
   {
     stripIn[0] = (in0 + in1) * 0.5 + kTiny;
@@ -265,7 +267,7 @@ inline void Engine::StripInputs(double raw0, double raw1, double (&stripIn)[2]) 
 
 void Engine::ProcessSample(const double* const* inputs, double* const* outputs, int i)
 {
-  // Channel mode: the raw input is kept for power-off and delta; a non-finite sample is processed as 0.
+  // Channel mode: the raw input is kept for power-off and delta; an unusable sample is processed as 0.
   mRawIn[0] = inputs[0][i];
   mRawIn[1] = inputs[1][i];
   StripInputs(mRawIn[0], mRawIn[1], mStripIn);

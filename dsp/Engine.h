@@ -21,6 +21,10 @@ namespace dsp {
 // 2500 / rate; 1 / 2500 rounds down in float) reaches 1, the limit of a stable one-pole; the others stay far below.
 inline constexpr double kMinSampleRateHz = 2500.0;
 
+// Input samples (main and key) beyond this, 100 dB over full scale, read as 0 like non-finite ones: below it
+// no setting overflows a state, even held for minutes at 2500 Hz (the slow stage runs away from 2.6e5 held).
+inline constexpr double kMaxInputMagnitude = 1e5;
+
 class Engine
 {
 public:
@@ -61,7 +65,8 @@ private:
   void StripsInLockstep(const double* const* inputs, double* const* outputs, int start, int count);
   // Mid/side back to left/right, in mid/side mode.
   void MidSideDecode(double (&work)[2]) const;
-  // Channel-mode input of the strips from the main input frame (non-finite samples as 0).
+  // Channel-mode input of the strips from the main input frame (non-finite samples and those beyond
+  // kMaxInputMagnitude as 0).
   void StripInputs(double raw0, double raw1, double (&stripIn)[2]) const;
   // The key mix of strip s from its scaled input and its key.
   double KeyMix(int s, double key, double inScaled) const;

@@ -18,6 +18,7 @@ namespace dsptest {
 using engineconfigs::AllStagesValues;
 using engineconfigs::DefaultValues;
 using engineconfigs::MakeSignal;
+using engineconfigs::SetBothStrips;
 using engineconfigs::Signal;
 using engineconfigs::Values;
 

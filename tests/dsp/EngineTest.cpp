@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <tuple>
@@ -21,6 +23,7 @@ using dsptest::Output;
 using dsptest::Render;
 using dsptest::RenderFresh;
 using dsptest::SameBits;
+using dsptest::SetBothStrips;
 using dsptest::Signal;
 using dsptest::Values;
 
@@ -533,6 +536,128 @@ TEST(EngineTest, ExtremeSettingsGiveFiniteOutputAtEveryOverSampling)
         v[kOverSampling] = os;
         EXPECT_TRUE(AllFinite(RenderFresh(v, in, rate)));
       }
+}
+
+// Every gain at its maximum ("Input Gain", "Output Gain", "Wet Gain", "Dry Gain", "Level Calibration"), the
+// strips (both on the L settings) compressing and hearing their key, "ext 1", half and half.
+Values LoudestValues()
+{
+  Values v = DefaultValues();
+  v[kInputGain] = 16;
+  v[kOutputGain] = 16;
+  SetBothStrips(v, kLWetGain, 8);
+  SetBothStrips(v, kLDryGain, 0);
+  v[kLevelCalibration] = -24;
+  SetBothStrips(v, kLThreshold, 20);
+  SetBothStrips(v, kLSidechainBlend, 50);
+  return v;
+}
+
+TEST(EngineTest, AbsurdInputSamplesReadAsSilence)
+{
+  constexpr int kFrames = 600;
+  constexpr int kSpikeFrame = 200;
+  constexpr int kKeyInput = 2;  // "ext 1", the key of both strips
+  const double spikes[] = {1e7, -1e16, 1e300, -std::numeric_limits<double>::max(), std::numeric_limits<float>::max()};
+  struct Mode
+  {
+    const char* name;
+    int param;
+    double value;
+    bool rawReachesOutput;  // the spike's own output sample is the raw input's (power off) or depends on it (delta)
+  };
+  // Each row one setting on top of the loudest values ("Power" 1 changes nothing).
+  const Mode modes[] = {{"default", kPower, 1, false},
+                        {"mid/side", kMidSideMode, 1, false},
+                        {"feedback", kLFeedBack, 0, false},
+                        {"delta", kDelta, 1, true},
+                        {"power off", kPower, 0, true}};
+  const Signal quiet = MakeSignal(kFrames, kRate, 0.1);
+  for (const Mode& mode : modes)
+    for (int os = 0; os <= 4; ++os)
+      for (int input : {0, kKeyInput})
+      {
+        SCOPED_TRACE(std::string(mode.name) + " OverSampling " + std::to_string(os) + " input " + std::to_string(input));
+        Values v = LoudestValues();
+        v[mode.param] = mode.value;
+        v[kOverSampling] = os;
+        Signal silenced = quiet;
+        silenced.ch[input][kSpikeFrame] = 0.0;
+        Output reference = RenderFresh(v, silenced);
+        ASSERT_TRUE(AllFinite(reference));
+        for (double spike : spikes)
+        {
+          SCOPED_TRACE(spike);
+          Signal in = quiet;
+          in.ch[input][kSpikeFrame] = spike;
+          Output out = RenderFresh(v, in);
+          if (mode.rawReachesOutput && input == 0)
+            out.ch[0][kSpikeFrame] = reference.ch[0][kSpikeFrame];
+          EXPECT_TRUE(SameBits(out, reference));
+        }
+      }
+}
+
+TEST(EngineTest, ASampleAtTheBoundLeavesTheOutputFinite)
+{
+  // The loudest settings with every stage working, no clipper to hide a runaway state.
+  Values loudest = LoudestValues();
+  SetBothStrips(loudest, kLThreshold, 36);
+  SetBothStrips(loudest, kLAttack, 0.2);
+  SetBothStrips(loudest, kLWetSat, 100);
+  SetBothStrips(loudest, kLDrySat, 100);
+  SetBothStrips(loudest, kLAutoRelease, 1);
+  loudest[kTemph] = 100;
+  loudest[kNoiseAmount] = 1;
+  for (double rate : {dsp::kMinSampleRateHz, kRate})
+    for (int midSide : {0, 1})
+      for (int os = 0; os <= 4; ++os)
+        for (int input : {0, 1, 2})
+        {
+          SCOPED_TRACE("rate " + std::to_string(rate) + " mid/side " + std::to_string(midSide) + " OverSampling " +
+                       std::to_string(os) + " input " + std::to_string(input));
+          Values v = loudest;
+          v[kMidSideMode] = midSide;
+          v[kOverSampling] = os;
+          Signal in = MakeSignal(1200, rate, 0.1);
+          in.ch[input][200] = dsp::kMaxInputMagnitude;
+          in.ch[input][201] = -dsp::kMaxInputMagnitude;
+          EXPECT_TRUE(AllFinite(RenderFresh(v, in, rate)));
+        }
+}
+
+// FNV-1a hash of the output's bits, both channels.
+std::uint64_t HashOf(const Output& o, std::uint64_t h = 14695981039346656037ull)
+{
+  for (const auto& c : o.ch)
+    for (double v : c)
+    {
+      std::uint64_t bits;
+      std::memcpy(&bits, &v, sizeof(bits));
+      h = (h ^ bits) * 1099511628211ull;
+    }
+  return h;
+}
+
+TEST(EngineTest, LoudInputsUpToTheBoundKeepTheirBits)
+{
+  // Peaks up to 1000 on every input, a sample at the bound on each; both key inputs heard.
+  Signal in = MakeSignal(4096, kRate, 1250.0);
+  for (int i = 0; i < in.frames; i += 211)
+    for (int c = 0; c < 4; ++c)
+      in.ch[c][i] = (i / 211 + c) % 2 ? 1000.0 : -1000.0;
+  for (int c = 0; c < 4; ++c)
+    in.ch[c][3000 + 17 * c] = c % 2 ? -dsp::kMaxInputMagnitude : dsp::kMaxInputMagnitude;
+  std::uint64_t h = 14695981039346656037ull;
+  for (const NamedValues& row : ModeSettings())
+  {
+    Values v = row.values;
+    v[kLSidechainBlend] = 50;
+    h = HashOf(RenderFresh(v, in, kRate, 1000.0), h);
+    h = HashOf(RenderFresh(v, in, dsp::kMinSampleRateHz, 0.5), h);
+  }
+  // Recorded from the engine that read every finite input sample as it is.
+  EXPECT_EQ(h, 0x5088c015d8016819ull);
 }
 
 } // namespace

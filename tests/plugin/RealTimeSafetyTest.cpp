@@ -27,6 +27,8 @@ TEST(RealTimeSafety, TheAudioPathNeitherAllocatesNorLocksNorWrites)
   }
   constexpr int kNaNFrame = 7; // power off and delta pass the raw sample on; nothing else may
   in0[kNaNFrame] = std::nan("");
+  in1[kNaNFrame + 4] = 1e30;   // an absurd sample, processed as 0
+  key[kNaNFrame + 8] = -1e300;
   const double* mainIn[] = {in0.data(), in1.data()};
   const double* keyIn[] = {key.data()};
   double* outs[] = {out0.data(), out1.data()};
