@@ -22,10 +22,25 @@ constexpr double kDryFollowerSlew = 0.00016;
 constexpr double kClipTrimSmall = 0.9988493699365052;       // -0.01 dB
 constexpr double kSyncReleaseFloor = 1e-37;
 constexpr int kNumSyncNoteValues = 6;                       // 1/1 .. 1/32
+// Faster host tempos are read as this one. Here the fastest synchronised release (a 1/32 note, 7.5 ms) is a
+// one-pole coefficient of 0.027 per sub-step at 2500 Hz and two sub-steps, far below the unstable 1.
+constexpr double kMaxTempoBpm = 1000.0;
+// A negative or non-finite host tempo carries no usable information: read as the usual default.
+constexpr double kFallbackTempoBpm = 120.0;
 
 // An input sample as the strips and detectors read it: a non-finite one or one beyond the bound as 0
 // (the comparison is false for a NaN).
 inline double UsableOrZero(double v) { return std::fabs(v) <= kMaxInputMagnitude ? v : 0.0; }
+
+// The host tempo as the synchronised release reads it: 0 as 1, then within (0, kMaxTempoBpm].
+inline double UsableTempoBpm(double hostBpm)
+{
+  if (hostBpm == 0.0)
+    return 1.0;
+  if (!(hostBpm > 0.0) || !std::isfinite(hostBpm))
+    return kFallbackTempoBpm;
+  return std::min(hostBpm, kMaxTempoBpm);
+}
 
 // A detector's draws: its crossfade loop's, then its envelope loop's.
 template <class Count>
@@ -191,7 +206,7 @@ void Engine::SetupBlock(const BlockParams& params, double sampleRate, double tem
   bc.dry4 = OnePoleCoef::Of(0.4 * g);
   bc.dry5 = OnePoleCoef::Of(0.03 * g);
   bc.slow3 = OnePoleCoef::Of(0.003 * g);
-  const double tempo = tempoBpm == 0.0 ? 1.0 : tempoBpm;
+  const double tempo = UsableTempoBpm(tempoBpm);
 
   mLinked = params.channelLink != 1;
   mMidSide = params.midSide == 1;

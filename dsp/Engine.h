@@ -37,7 +37,8 @@ public:
   // Audio thread. Allocates, locks, throws and does I/O nothing.
   // inputs[0..3]: 0, 1 main, 2, 3 side-chain ("ext 1", "ext 2"); outputs[0..1]; all valid for nFrames.
   // While sampleRate is below kMinSampleRateHz or beyond float's range the inputs 0, 1 are copied to the
-  // outputs and no state changes.
+  // outputs and no state changes. tempoBpm: the host tempo as given; 0 reads as 1, a negative or
+  // non-finite tempo as 120 and one above 1000 as 1000.
   void ProcessBlock(const BlockParams& params, double sampleRate, double tempoBpm,
                     const double* const* inputs, double* const* outputs, int nFrames);
 

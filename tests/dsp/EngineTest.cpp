@@ -626,6 +626,70 @@ TEST(EngineTest, ASampleAtTheBoundLeavesTheOutputFinite)
         }
 }
 
+// Auto release with a note value, loud then quiet, so that the synchronised release acts.
+Values SyncReleaseValues(int sync, int os)
+{
+  Values v = DefaultValues();
+  SetBothStrips(v, kLThreshold, 30);
+  v[kLAutoRelease] = 1;
+  v[kLSyncRelease] = sync;
+  v[kOverSampling] = os;
+  return v;
+}
+
+Signal LoudThenQuiet(int frames)
+{
+  Signal in = MakeSignal(frames, kRate, 1.0);
+  for (int c = 0; c < 2; ++c)
+    for (int i = frames / 2; i < frames; ++i)
+      in.ch[c][i] *= 0.05;
+  return in;
+}
+
+TEST(EngineTest, AbsurdHostTemposGiveFiniteOutput)
+{
+  const Signal in = LoudThenQuiet(480);
+  for (double tempo : {0.0, -1.0, 1e-9, 1e9, std::numeric_limits<double>::infinity(),
+                       std::numeric_limits<double>::quiet_NaN()})
+    for (int sync = 1; sync <= 6; ++sync)
+      for (int os = 0; os <= 4; ++os)
+      {
+        SCOPED_TRACE("tempo " + std::to_string(tempo) + " sync " + std::to_string(sync) + " OverSampling " +
+                     std::to_string(os));
+        EXPECT_TRUE(AllFinite(RenderFresh(SyncReleaseValues(sync, os), in, kRate, tempo)));
+      }
+}
+
+TEST(EngineTest, AGoodTempoAfterAnAbsurdOneRendersAsTheGoodTempoAlone)
+{
+  // An absurd tempo reads as a usable one: after it, that tempo continues as if it had been given throughout.
+  constexpr int kFrames = 960;
+  const Signal in = LoudThenQuiet(kFrames);
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::pair<double, double> rows[] = {{-1.0, 120.0}, {-inf, 120.0}, {inf, 120.0},
+                                            {std::numeric_limits<double>::quiet_NaN(), 120.0},
+                                            {1e9, 1000.0}, {1e300, 1000.0}};
+  for (const auto& [absurd, good] : rows)
+    for (int sync = 1; sync <= 6; ++sync)
+    {
+      SCOPED_TRACE("tempo " + std::to_string(absurd) + " sync " + std::to_string(sync));
+      const Values v = SyncReleaseValues(sync, 1);
+      const dsp::BlockParams params = MakeBlockParams(v.data());
+      dsp::Engine engine;
+      engine.Reset(kRate);
+      Output out;
+      for (auto& c : out.ch)
+        c.resize(kFrames);
+      for (int pos = 0; pos < kFrames; pos += 240)
+      {
+        const double* ins[4] = {&in.ch[0][pos], &in.ch[1][pos], &in.ch[2][pos], &in.ch[3][pos]};
+        double* outs[2] = {&out.ch[0][pos], &out.ch[1][pos]};
+        engine.ProcessBlock(params, kRate, pos < kFrames / 2 ? absurd : good, ins, outs, 240);
+      }
+      EXPECT_TRUE(SameBits(out, RenderFresh(v, in, kRate, good)));
+    }
+}
+
 // FNV-1a hash of the output's bits, both channels.
 std::uint64_t HashOf(const Output& o, std::uint64_t h = 14695981039346656037ull)
 {

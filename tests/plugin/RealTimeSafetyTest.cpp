@@ -50,7 +50,8 @@ TEST(RealTimeSafety, TheAudioPathNeitherAllocatesNorLocksNorWrites)
     plug.SetParamDirect(kLSidechainBlend, (b * 5) % 101);
     plug.SetParamDirect(kLSidechainInput, b % 4);
     plug.SetParamDirect(kDelta, b % 19 == 0 ? 1 : 0);
-    plug.SetTimeInfo({b % 23 == 0 ? 0.0 : 90.0 + b % 60});
+    const double absurdTempos[] = {0.0, std::nan(""), 1e9, -120.0};
+    plug.SetTimeInfo({b % 23 == 0 ? absurdTempos[(b / 23) % 4] : 90.0 + b % 60});
     if (b == 300)
       plug.SetSampleRate(44100); // picked up by the next block without a reset
 
