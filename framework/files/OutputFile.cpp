@@ -111,6 +111,34 @@ bool FollowLinks(fs::path path, fs::path& resolved, struct stat& info, bool& exi
   }
 }
 
+// The descriptor of this process that path names through /dev/stdout, /dev/fd/N or
+// /proc/self/fd/N, or -1. Such a path is the descriptor itself: writes go to its open file,
+// at its position, as a shell's redirection to /dev/stdout does, and a regular file behind it
+// (the shell's redirection of standard output) is never replaced.
+int DescriptorNamedBy(fs::path path)
+{
+  std::error_code ignored;
+  const fs::path ownDescriptors = fs::path("/proc") / std::to_string(::getpid()) / "fd";
+  for (int hops = 0; hops <= kMaxLinkHops; ++hops)
+  {
+    if (fs::weakly_canonical(FolderOf(path), ignored) == ownDescriptors)
+    {
+      int fd = -1;
+      const std::string name = path.filename().string();
+      const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), fd);
+      return ec == std::errc() && end == name.data() + name.size() ? fd : -1;
+    }
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+      return -1;
+    fs::path text;
+    if (!ReadLink(path, text, ignored))
+      return -1;
+    path = text.is_absolute() ? text : FolderOf(path) / text;
+  }
+  return -1;
+}
+
 // Whether name is "<prefix><pid>.<counter>" for a pid that no longer runs; a live process's file,
 // ours included, is never taken.
 bool IsStaleTempName(std::string_view name, std::string_view prefix)
@@ -215,6 +243,19 @@ bool OutputFile::Open(const std::string& path, std::error_code& error)
   {
     error = std::make_error_code(std::errc::no_such_file_or_directory);
     return false;
+  }
+
+  if (const int descriptor = DescriptorNamedBy(path); descriptor >= 0)
+  {
+    mFd = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (mFd < 0)
+    {
+      error = ErrnoError();
+      return false;
+    }
+    mTarget = path;
+    mDirect = true;
+    return true;
   }
 
   struct stat info;
@@ -400,4 +441,14 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::error_
 {
   OutputFile file;
   return file.Open(path, error) && file.Write(bytes, error) && file.Commit(error);
+}
+
+fs::path FollowLinks(const std::string& path, std::error_code& error)
+{
+  fs::path resolved;
+  struct stat info{};
+  bool exists = false;
+  if (!FollowLinks(fs::path(path), resolved, info, exists, error))
+    return {};
+  return resolved;
 }
