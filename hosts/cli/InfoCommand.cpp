@@ -6,6 +6,7 @@
 #include "framework/plug/ChannelIO.h"
 #include "hosts/cli/Commands.h"
 #include "hosts/cli/HostedInstance.h"
+#include "hosts/cli/TerminalText.h"
 #include "hosts/cli/ValueText.h"
 #include "plugin/Tidelark.h"
 
@@ -138,8 +139,8 @@ int RunInfo(Args args)
       std::fputs(kInfoHelp, stdout);
       return kExitOk;
     }
-    std::fprintf(stderr, "tidelark info: unexpected argument '%.*s' (see 'tidelark info --help')\n",
-                 static_cast<int>(arg.size()), arg.data());
+    std::fprintf(stderr, "tidelark info: unexpected argument %s (see 'tidelark info --help')\n",
+                 Quoted(arg).c_str());
     return kExitFailure;
   }
   const auto plug = MakeHostedInstance();

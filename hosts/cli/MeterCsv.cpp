@@ -1,49 +1,31 @@
 #include "hosts/cli/MeterCsv.h"
 
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 
+#include "framework/files/OutputFile.h"
 #include "hosts/cli/MeterCapture.h"
+#include "hosts/cli/TerminalText.h"
 
-MeterCsvWriter::~MeterCsvWriter()
+MeterCsvWriter::MeterCsvWriter(OutputFile& file, std::string displayName)
+  : mFile(file), mDisplayName(std::move(displayName)), mPending("frames,db_left,db_right,norm_left,norm_right\n")
 {
-  if (mFile)
-    std::fclose(mFile);
-}
-
-bool MeterCsvWriter::Open(const std::string& path, const std::string& displayName, std::string& error)
-{
-  mDisplayName = displayName;
-  mFile = std::fopen(path.c_str(), "w");
-  if (!mFile)
-  {
-    error = "cannot write '" + displayName + "': " + std::strerror(errno);
-    return false;
-  }
-  std::fputs("frames,db_left,db_right,norm_left,norm_right\n", mFile);
-  return true;
 }
 
 void MeterCsvWriter::AddRow(size_t frames, const MeterCapture& meters)
 {
-  if (!mFile)
-    return;
   // Full double precision, so the values read back exactly.
-  std::fprintf(mFile, "%zu,%.17g,%.17g,%.17g,%.17g\n", frames, meters.DbLeft(), meters.DbRight(), meters.NormLeft(),
-               meters.NormRight());
+  char row[160];
+  const int n = std::snprintf(row, sizeof row, "%zu,%.17g,%.17g,%.17g,%.17g\n", frames, meters.DbLeft(),
+                              meters.DbRight(), meters.NormLeft(), meters.NormRight());
+  mPending.append(row, static_cast<size_t>(n));
 }
 
-bool MeterCsvWriter::Close(std::string& error)
+bool MeterCsvWriter::Flush(std::string& error)
 {
-  if (!mFile)
-    return true;
-  const bool failed = std::ferror(mFile) != 0;
-  const bool closeFailed = std::fclose(mFile) != 0;
-  mFile = nullptr;
-  if (failed || closeFailed)
-  {
-    error = "cannot write '" + mDisplayName + "': " + std::strerror(errno);
-    return false;
-  }
-  return true;
+  std::error_code ec;
+  const bool ok = mFile.Write(mPending, ec);
+  mPending.clear();
+  if (!ok)
+    error = "cannot write " + Quoted(mDisplayName) + ": " + ec.message();
+  return ok;
 }

@@ -3,28 +3,23 @@
 // processed so far and the four meter values published after that block.
 
 #include <cstddef>
-#include <cstdio>
 #include <string>
 
 class MeterCapture;
+class OutputFile;
 
 class MeterCsvWriter
 {
 public:
-  MeterCsvWriter() = default;
-  ~MeterCsvWriter();
-  MeterCsvWriter(const MeterCsvWriter&) = delete;
-  MeterCsvWriter& operator=(const MeterCsvWriter&) = delete;
+  // Writes into file (displayName names it in errors); starts with the header.
+  MeterCsvWriter(OutputFile& file, std::string displayName);
 
-  // Opens path and writes the header; says why in error (naming displayName) on failure.
-  bool Open(const std::string& path, const std::string& displayName, std::string& error);
-  bool IsOpen() const { return mFile != nullptr; }
-  // Does nothing while not open.
   void AddRow(size_t frames, const MeterCapture& meters);
-  // Flushes and closes; false when any write failed.
-  bool Close(std::string& error);
+  // Writes the rows added so far into the file; false (with the reason in error) when it fails.
+  bool Flush(std::string& error);
 
 private:
-  std::FILE* mFile = nullptr;
+  OutputFile& mFile;
   std::string mDisplayName;
+  std::string mPending;
 };

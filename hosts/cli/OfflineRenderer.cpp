@@ -4,13 +4,20 @@
 #include <chrono>
 #include <vector>
 
+#include "hosts/cli/AudioSource.h"
+#include "hosts/cli/AudioWriter.h"
 #include "hosts/cli/MeterCapture.h"
 #include "hosts/cli/MeterCsv.h"
 #include "hosts/cli/ProgressBar.h"
+#include "hosts/cli/SignalSummary.h"
 #include "plugin/Tidelark.h"
 
 namespace
 {
+// Frames read, processed and written at a time (rounded to whole blocks): large enough that the
+// file calls cost nothing next to the processing, small enough to stay in the cache.
+constexpr size_t kChunkFrames = 8192;
+
 // Keeps a headless editor attached for the life of the render.
 class AttachedEditor
 {
@@ -28,56 +35,103 @@ private:
   Tidelark& mPlug;
 };
 
-// Pointers to every channel of audio, offset to the frame where the block starts.
-template <typename T, typename Buffer>
-void PointAt(std::vector<T*>& pointers, Buffer& audio, size_t frame)
+// Pointers to every channel of a chunk, offset to the frame where the block starts.
+template <typename T, typename Channels>
+void PointAt(std::vector<T*>& pointers, Channels& channels, size_t frame)
 {
   for (size_t ch = 0; ch < pointers.size(); ++ch)
-    pointers[ch] = audio.channels[ch].data() + frame;
+    pointers[ch] = channels[ch].data() + frame;
+}
+
+// The next side-chain chunk as long as the input's: its frames, then silence after its end.
+bool ReadSideChain(AudioSource& sideChain, AudioChunk& chunk, size_t nFrames, bool& ended, std::string& error)
+{
+  size_t got = 0;
+  if (!ended)
+  {
+    if (!sideChain.Read(chunk, error))
+      return false;
+    got = std::min(chunk.nFrames, nFrames);
+    ended = chunk.nFrames < chunk.Capacity();
+  }
+  for (auto& channel : chunk.channels)
+    std::fill(channel.begin() + static_cast<std::ptrdiff_t>(got), channel.end(), 0.0);
+  chunk.nFrames = nFrames;
+  return true;
 }
 } // namespace
 
-RenderResult RenderThrough(Tidelark& plug, const AudioBuffer& input, const AudioBuffer* sideChain,
-                           const RenderSetup& setup, MeterCsvWriter& meters, ProgressBar& progress)
+bool RenderThrough(Tidelark& plug, const RenderStreams& streams, const RenderSetup& setup, RenderResult& result,
+                   std::string& error)
 {
+  AudioSource& input = *streams.input;
   const int nMain = input.NChannels();
-  const int nSideChain = sideChain ? sideChain->NChannels() : 0;
-  const size_t nFrames = input.NFrames();
-
-  RenderResult result;
-  result.output.sampleRateHz = input.sampleRateHz;
-  result.output.channels.assign(static_cast<size_t>(nMain), std::vector<double>(nFrames, 0.0));
+  const int nSideChain = streams.sideChain ? streams.sideChain->NChannels() : 0;
+  const auto blockSize = static_cast<size_t>(setup.blockSize);
+  const size_t chunkFrames = std::max<size_t>(1, kChunkFrames / blockSize) * blockSize;
 
   plug.SetBlockSize(setup.blockSize);
   plug.SetChannelConnections(kInput, nMain + nSideChain);
   plug.SetChannelConnections(kOutput, nMain);
   plug.SetTimeInfo(ITimeInfo{setup.tempoBpm});
-  plug.SetSampleRate(static_cast<double>(input.sampleRateHz));
+  plug.SetSampleRate(static_cast<double>(input.SampleRateHz()));
   plug.OnReset();
 
   MeterCapture capture;
   const AttachedEditor attached(plug, capture);
+  AudioChunk in(nMain, chunkFrames);
+  AudioChunk side(nSideChain, chunkFrames);
+  AudioChunk out(nMain, chunkFrames);
   std::vector<const double*> mainIn(static_cast<size_t>(nMain));
   std::vector<const double*> sideIn(static_cast<size_t>(nSideChain));
-  std::vector<double*> out(static_cast<size_t>(nMain));
+  std::vector<double*> outPointers(static_cast<size_t>(nMain));
+  bool sideChainEnded = false;
+  std::chrono::steady_clock::duration processing{};
+  size_t done = 0;
 
-  const auto start = std::chrono::steady_clock::now();
-  for (size_t done = 0; done < nFrames;)
+  for (;;)
   {
-    const size_t n = std::min(nFrames - done, static_cast<size_t>(setup.blockSize));
-    PointAt(mainIn, input, done);
-    if (sideChain)
-      PointAt(sideIn, *sideChain, done);
-    PointAt(out, result.output, done);
-    plug.ProcessBuses(mainIn.data(), nMain, sideChain ? sideIn.data() : nullptr, nSideChain, out.data(), nMain,
-                      static_cast<int>(n));
-    plug.OnTimerTick();
-    done += n;
-    meters.AddRow(done, capture);
-    result.deepestReductionDb = std::min({result.deepestReductionDb, capture.DbLeft(), capture.DbRight()});
-    progress.Update(done);
+    if (!input.Read(in, error))
+      return false;
+    const size_t n = in.nFrames;
+    if (n == 0)
+      break;
+    if (streams.sideChain && !ReadSideChain(*streams.sideChain, side, n, sideChainEnded, error))
+      return false;
+    const auto before = std::chrono::steady_clock::now();
+    for (size_t start = 0; start < n; start += blockSize)
+    {
+      const size_t blockFrames = std::min(n - start, blockSize);
+      PointAt(mainIn, in.channels, start);
+      PointAt(sideIn, side.channels, start);
+      PointAt(outPointers, out.channels, start);
+      plug.ProcessBuses(mainIn.data(), nMain, streams.sideChain ? sideIn.data() : nullptr, nSideChain,
+                        outPointers.data(), nMain, static_cast<int>(blockFrames));
+      plug.OnTimerTick();
+      done += blockFrames;
+      if (streams.meters)
+        streams.meters->AddRow(done, capture);
+      result.deepestReductionDb = std::min({result.deepestReductionDb, capture.DbLeft(), capture.DbRight()});
+    }
+    processing += std::chrono::steady_clock::now() - before;
+    out.nFrames = n;
+    if (streams.inputMeter)
+      streams.inputMeter->Add(in);
+    if (streams.outputMeter)
+      streams.outputMeter->Add(out);
+    if (streams.output && !streams.output->Write(out, error))
+      return false;
+    if (streams.inputCopy && !streams.inputCopy->Write(in, error))
+      return false;
+    if (streams.meters && !streams.meters->Flush(error))
+      return false;
+    if (streams.progress)
+      streams.progress->Update(done);
+    if (n < chunkFrames)
+      break;
   }
-  result.processingSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  progress.Finish();
-  return result;
+  result.processingSeconds = std::chrono::duration<double>(processing).count();
+  if (streams.progress)
+    streams.progress->Finish();
+  return true;
 }

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <sndfile.h>
 
+#include "hosts/cli/TerminalText.h"
+
 namespace
 {
 struct Container
@@ -83,7 +85,7 @@ std::optional<int> ChooseOutputFormat(const std::string& path, std::optional<ESa
   const Container* container = ContainerForPath(path);
   if (!container)
   {
-    error = "cannot write '" + path + "': unknown file type (use .wav, .aiff, .flac, .ogg, .caf, .w64 or .au)";
+    error = "cannot write " + Quoted(path) + ": unknown file type (use .wav, .aiff, .flac, .ogg, .caf, .w64 or .au)";
     return std::nullopt;
   }
   if (requested)
@@ -93,7 +95,7 @@ std::optional<int> ChooseOutputFormat(const std::string& path, std::optional<ESa
     const int format = container->majorFormat | it->subtype;
     if (!CanWrite(format, nChannels, sampleRateHz))
     {
-      error = "cannot write '" + path + "': a " + container->name + " file cannot hold " + it->text + " samples";
+      error = "cannot write " + Quoted(path) + ": a " + container->name + " file cannot hold " + it->text + " samples";
       return std::nullopt;
     }
     return format;
@@ -107,7 +109,7 @@ std::optional<int> ChooseOutputFormat(const std::string& path, std::optional<ESa
     if (subtype != 0 && CanWrite(container->majorFormat | subtype, nChannels, sampleRateHz))
       return container->majorFormat | subtype;
   }
-  error = "cannot write '" + path + "': a " + container->name + " file cannot hold this audio (" +
+  error = "cannot write " + Quoted(path) + ": a " + container->name + " file cannot hold this audio (" +
           std::to_string(nChannels) + " channels at " + std::to_string(sampleRateHz) + " Hz)";
   return std::nullopt;
 }

@@ -10,6 +10,7 @@
 #include "hosts/cli/NumberText.h"
 #include "hosts/cli/ParamArgs.h"
 #include "hosts/cli/StateFile.h"
+#include "hosts/cli/TerminalText.h"
 #include "plugin/Tidelark.h"
 #include "presets/UserPresetStore.h"
 
@@ -118,7 +119,7 @@ int RunPresetSave(Args args)
     else if (!optionsEnded && arg == "--")
       optionsEnded = true;
     else if (!optionsEnded && arg.starts_with("--"))
-      return Fail(kCommand, "unknown option '" + std::string(arg) + "' (see 'tidelark preset --help')");
+      return Fail(kCommand, "unknown option " + Quoted(arg) + " (see 'tidelark preset --help')");
     else
       positional.push_back(arg);
   }
@@ -126,7 +127,7 @@ int RunPresetSave(Args args)
     return Fail(kCommand, "expected a slot number and a name (see 'tidelark preset --help')");
   const auto slot = ParseSlot(positional[0]);
   if (!slot)
-    return Fail(kCommand, "slot '" + std::string(positional[0]) + "' is not a number from 0 to " +
+    return Fail(kCommand, "slot " + Quoted(positional[0]) + " is not a number from 0 to " +
                             std::to_string(kNumPresets - 1));
   const std::string name(positional[1]);
   if (!IsValidUtf8(name))
@@ -157,8 +158,7 @@ int RunPresetSave(Args args)
     if (IsUserPresetExcludedParam(change.paramIdx))
       std::fprintf(stderr, "tidelark %s: note: '%s' is not stored in user presets\n", kCommand,
                    plug.GetParam(change.paramIdx)->GetName());
-    plug.GetParam(change.paramIdx)->Set(change.value);
-    plug.OnParamChange(change.paramIdx, kHost);
+    ApplyHostChange(plug, change, kCommand);
   }
 
   const auto file = SlotFile(*slot);
@@ -166,7 +166,7 @@ int RunPresetSave(Args args)
     return Fail(kCommand, kNoFolderMessage);
   std::error_code ec;
   if (!SaveUserPreset(*slot, MakeUserPresetParams(plug), name, &ec))
-    return Fail(kCommand, "cannot write '" + *file + "': " + ec.message());
+    return Fail(kCommand, "cannot write " + Quoted(*file) + ": " + ec.message());
   std::printf("slot %d: saved \"%s\" to %s\n", *slot, Printable(name).c_str(), file->c_str());
   return kExitOk;
 }
@@ -183,14 +183,14 @@ int RunPresetReset(Args args)
       return kExitOk;
     }
     if (arg.starts_with("--"))
-      return Fail(kCommand, "unknown option '" + std::string(arg) + "' (see 'tidelark preset --help')");
+      return Fail(kCommand, "unknown option " + Quoted(arg) + " (see 'tidelark preset --help')");
     positional.push_back(arg);
   }
   if (positional.size() != 1)
     return Fail(kCommand, "expected one slot number (see 'tidelark preset --help')");
   const auto slot = ParseSlot(positional[0]);
   if (!slot)
-    return Fail(kCommand, "slot '" + std::string(positional[0]) + "' is not a number from 0 to " +
+    return Fail(kCommand, "slot " + Quoted(positional[0]) + " is not a number from 0 to " +
                             std::to_string(kNumPresets - 1));
   const auto file = SlotFile(*slot);
   if (!file)
@@ -202,7 +202,7 @@ int RunPresetReset(Args args)
     return kExitOk;
   }
   if (!DeleteFileIfPresent(UserPresetPath(*slot), &ec))
-    return Fail(kCommand, "cannot delete '" + *file + "': " + ec.message());
+    return Fail(kCommand, "cannot delete " + Quoted(*file) + ": " + ec.message());
   std::printf("slot %d: deleted %s\n", *slot, file->c_str());
   return kExitOk;
 }
@@ -217,7 +217,7 @@ int RunPresets(Args args)
       std::fputs(kPresetsUsage, stdout);
       return kExitOk;
     }
-    return Fail("presets", "unexpected argument '" + std::string(arg) + "' (see 'tidelark presets --help')");
+    return Fail("presets", "unexpected argument " + Quoted(arg) + " (see 'tidelark presets --help')");
   }
   const Tidelark plug;
   for (int slot = 0; slot < plug.NPresets(); ++slot)
@@ -246,5 +246,5 @@ int RunPreset(Args args)
     return RunPresetSave(rest);
   if (action == "reset")
     return RunPresetReset(rest);
-  return Fail("preset", "unknown action '" + std::string(action) + "': expected save or reset\n\n" + kPresetUsage);
+  return Fail("preset", "unknown action " + Quoted(action) + ": expected save or reset\n\n" + kPresetUsage);
 }

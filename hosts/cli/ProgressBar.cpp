@@ -1,5 +1,6 @@
 #include "hosts/cli/ProgressBar.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -21,7 +22,8 @@ void ProgressBar::Update(size_t done)
 {
   if (!mEnabled)
     return;
-  const int percent = static_cast<int>(100.0 * static_cast<double>(done) / static_cast<double>(mTotal));
+  // The total may be an estimate (Ogg), so the bar stops at 100 %.
+  const int percent = std::min(100, static_cast<int>(100.0 * static_cast<double>(done) / static_cast<double>(mTotal)));
   if (percent == mShownPercent)
     return;
   mShownPercent = percent;

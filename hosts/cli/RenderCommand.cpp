@@ -1,24 +1,28 @@
 // tidelark render: runs an audio file (or the built-in demo) through a new instance and
 // writes the result, with an optional saved state, meters CSV and copy of the input.
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "hosts/cli/AtomicFile.h"
-#include "hosts/cli/AudioFile.h"
+#include "framework/files/OutputFile.h"
+#include "hosts/cli/AudioSource.h"
+#include "hosts/cli/AudioWriter.h"
 #include "hosts/cli/Commands.h"
 #include "hosts/cli/DemoSignal.h"
 #include "hosts/cli/HostedInstance.h"
 #include "hosts/cli/MeterCsv.h"
 #include "hosts/cli/OfflineRenderer.h"
+#include "hosts/cli/PathClash.h"
 #include "hosts/cli/ProgressBar.h"
 #include "hosts/cli/RenderOptions.h"
 #include "hosts/cli/RenderSettings.h"
 #include "hosts/cli/SignalSummary.h"
 #include "hosts/cli/StateFile.h"
+#include "hosts/cli/TerminalText.h"
 #include "plugin/Tidelark.h"
 
 namespace
@@ -32,50 +36,86 @@ int Fail(const std::string& message)
   return kExitFailure;
 }
 
-std::optional<AudioBuffer> LoadInput(const RenderOptions& options, std::string& error)
+std::unique_ptr<AudioSource> OpenInput(const RenderOptions& options, std::string& error)
 {
   if (options.demo)
-    return MakeDemoSignal();
-  return ReadAudioFile(options.inputPath, error);
+    return MemorySource(MakeDemoSignal());
+  return OpenAudioFile(options.inputPath, error);
 }
 
-// The side-chain file cut or padded with silence to the input's length.
-std::optional<AudioBuffer> LoadSideChain(const std::string& path, const AudioBuffer& input, std::string& error)
+// The input's rate must be one the plug-in runs at; the side-chain's must equal it.
+bool CheckRates(const AudioSource& input, const AudioSource* sideChain, const RenderOptions& options,
+                std::string& error)
 {
-  auto sideChain = ReadAudioFile(path, error);
-  if (!sideChain)
-    return std::nullopt;
-  if (sideChain->sampleRateHz != input.sampleRateHz)
+  const std::string inputName = options.demo ? "the demo" : Quoted(options.inputPath);
+  if (input.SampleRateHz() < MinInputRateHz())
   {
-    error = "side-chain '" + path + "' is at " + std::to_string(sideChain->sampleRateHz) + " Hz but the input is at " +
-            std::to_string(input.sampleRateHz) + " Hz";
-    return std::nullopt;
+    error = inputName + " is at " + std::to_string(input.SampleRateHz()) +
+            " Hz; the plug-in runs at sample rates from " + std::to_string(MinInputRateHz()) + " Hz";
+    return false;
   }
-  for (auto& channel : sideChain->channels)
-    channel.resize(input.NFrames(), 0.0);
-  return sideChain;
+  if (sideChain && sideChain->SampleRateHz() != input.SampleRateHz())
+  {
+    error = "side-chain " + Quoted(options.sidechainPath) + " is at " + std::to_string(sideChain->SampleRateHz()) +
+            " Hz but the input is at " + std::to_string(input.SampleRateHz()) + " Hz";
+    return false;
+  }
+  return true;
 }
 
-void PrintSummary(const RenderOptions& options, const AudioBuffer& input, const RenderResult& result)
+// A figure of the summary: "-inf" for silence, "n/a" where it does not exist.
+std::string Figure(std::optional<double> value, int width = 8)
 {
-  const SignalSummary in = Summarise(input);
-  const SignalSummary out = Summarise(result.output);
+  char text[32];
+  if (value && std::isfinite(*value))
+    std::snprintf(text, sizeof text, "%*.2f", width, *value);
+  else
+    std::snprintf(text, sizeof text, "%*s", width, value && *value < 0.0 ? "-inf" : "n/a");
+  return text;
+}
+
+void PrintSummary(const RenderOptions& options, const AudioSource& input, const SignalSummary& in,
+                  const SignalSummary& out, const RenderResult& result)
+{
   const double speed = result.processingSeconds > 0.0 ? in.durationSeconds / result.processingSeconds : 0.0;
   std::printf("%s -> %s\n", options.demo ? "demo" : options.inputPath.c_str(), options.outputPath.c_str());
   std::printf("  duration                %.3f s, %s, %d Hz\n", in.durationSeconds,
-              input.NChannels() == 1 ? "mono" : "stereo", input.sampleRateHz);
+              input.NChannels() == 1 ? "mono" : "stereo", input.SampleRateHz());
   std::printf("                          %8s %8s\n", "input", "output");
-  std::printf("  peak (dBFS)             %8.2f %8.2f\n", in.peakDbfs, out.peakDbfs);
-  std::printf("  loudness (LUFS)         %8.2f %8.2f\n", in.loudnessLufs, out.loudnessLufs);
-  std::printf("  deepest gain reduction  %.2f dB\n", result.deepestReductionDb);
+  std::printf("  peak (dBFS)             %s %s\n", Figure(in.peakDbfs).c_str(), Figure(out.peakDbfs).c_str());
+  std::printf("  loudness (LUFS)         %s %s\n", Figure(in.loudnessLufs).c_str(), Figure(out.loudnessLufs).c_str());
+  std::printf("  deepest gain reduction  %s dB\n", Figure(result.deepestReductionDb, 0).c_str());
   if (speed > 0.0)
     std::printf("  speed                   %.1f x real time\n", speed);
 }
+
+// An output file of the render, opened before the work starts and committed at its end.
+struct PendingOutput
+{
+  std::string path;  // empty: not asked for
+  OutputFile file;
+
+  bool Open(std::string& error)
+  {
+    std::error_code ec;
+    if (file.Open(path, ec))
+      return true;
+    error = "cannot write " + Quoted(path) + ": " + ec.message();
+    return false;
+  }
+  bool Commit(std::string& error)
+  {
+    std::error_code ec;
+    if (file.Commit(ec))
+      return true;
+    error = "cannot write " + Quoted(path) + ": " + ec.message();
+    return false;
+  }
+};
 } // namespace
 
 int RunRender(Args args)
 {
-  InstallTempFileCleanupOnSignal();
   std::string error;
   const auto parsed = ParseRenderOptions(args, error);
   if (!parsed)
@@ -83,16 +123,27 @@ int RunRender(Args args)
   const RenderOptions& options = *parsed;
   if (options.help)
   {
-    std::fputs(kRenderHelp, stdout);
+    std::fputs(RenderHelp().c_str(), stdout);
     return kExitOk;
   }
 
+  // No output may replace an input or another output; checked before anything is touched.
+  if (const auto clash = FindPathClash(
+        {{"IN", options.inputPath}, {"--sidechain", options.sidechainPath}, {"--state", options.statePath}},
+        {{"OUT", options.outputPath},
+         {"--save-state", options.saveStatePath},
+         {"--meters", options.metersPath},
+         {"--save-input", options.saveInputPath}}))
+    return Fail(*clash);
+
   // Inputs, each checked where it enters.
-  const auto input = LoadInput(options, error);
+  const auto input = OpenInput(options, error);
   if (!input)
     return Fail(error);
-  std::optional<AudioBuffer> sideChain;
-  if (!options.sidechainPath.empty() && !(sideChain = LoadSideChain(options.sidechainPath, *input, error)))
+  std::unique_ptr<AudioSource> sideChain;
+  if (!options.sidechainPath.empty() && !(sideChain = OpenAudioFile(options.sidechainPath, error)))
+    return Fail(error);
+  if (!CheckRates(*input, sideChain.get(), options, error))
     return Fail(error);
   RenderSettings settings;
   if (!options.statePath.empty() && !(settings.state = ReadStateFile(options.statePath, options.force, error)))
@@ -102,58 +153,73 @@ int RunRender(Args args)
   settings.assignments = options.assignments;
 
   // Output formats, before any work.
-  const auto outFormat = ChooseOutputFormat(options.outputPath, options.format, input->fileFormat,
-                                            input->NChannels(), input->sampleRateHz, error);
+  const int nChannels = input->NChannels();
+  const int rateHz = input->SampleRateHz();
+  const auto outFormat =
+    ChooseOutputFormat(options.outputPath, options.format, input->FileFormat(), nChannels, rateHz, error);
   if (!outFormat)
     return Fail(error);
   std::optional<int> saveInputFormat;
   if (!options.saveInputPath.empty() &&
-      !(saveInputFormat = ChooseOutputFormat(options.saveInputPath, options.format, *outFormat, input->NChannels(),
-                                             input->sampleRateHz, error)))
+      !(saveInputFormat = ChooseOutputFormat(options.saveInputPath, options.format, *outFormat, nChannels, rateHz,
+                                             error)))
     return Fail(error);
 
   const auto plug = MakeHostedInstance();
   if (!ApplyRenderSettings(*plug, settings, error))
     return Fail(error);
 
-  // Every output goes to a temporary file first; all are renamed into place at the end.
-  std::vector<std::unique_ptr<AtomicFile>> outputs;
-  auto prepare = [&](const std::string& path, AtomicFile*& file) {
-    if (path.empty())
-      return true;
-    file = outputs.emplace_back(std::make_unique<AtomicFile>(path)).get();
-    return file->Create(error);
-  };
-  AtomicFile* outFile = nullptr;
-  AtomicFile* stateFile = nullptr;
-  AtomicFile* inputCopyFile = nullptr;
-  AtomicFile* metersFile = nullptr;
-  if (!prepare(options.outputPath, outFile) || !prepare(options.saveStatePath, stateFile) ||
-      !prepare(options.saveInputPath, inputCopyFile) || !prepare(options.metersPath, metersFile))
-    return Fail(error);
-
-  if (stateFile && !WriteBytesFile(stateFile->TempPath(), CurrentState(*plug), stateFile->TargetPath(), error))
-    return Fail(error);
-  if (inputCopyFile &&
-      !WriteAudioFile(inputCopyFile->TempPath(), *saveInputFormat, *input, inputCopyFile->TargetPath(), error))
-    return Fail(error);
-  MeterCsvWriter meters;
-  if (metersFile && !meters.Open(metersFile->TempPath(), metersFile->TargetPath(), error))
-    return Fail(error);
-
-  ProgressBar progress(input->NFrames(), input->DurationSeconds() > kProgressMinSeconds);
-  const RenderSetup setup{options.blockSize, options.tempoBpm};
-  const RenderResult result = RenderThrough(*plug, *input, sideChain ? &*sideChain : nullptr, setup, meters, progress);
-
-  if (!meters.Close(error))
-    return Fail(error);
-  if (!WriteAudioFile(outFile->TempPath(), *outFormat, result.output, outFile->TargetPath(), error))
-    return Fail(error);
-  for (const auto& file : outputs)
-  {
-    if (!file->Commit(error))
+  // Every output is prepared (unnamed until committed) before the work, and committed at its end.
+  PendingOutput outFile{options.outputPath, {}};
+  PendingOutput stateFile{options.saveStatePath, {}};
+  PendingOutput inputCopyFile{options.saveInputPath, {}};
+  PendingOutput metersFile{options.metersPath, {}};
+  PendingOutput* const outputs[] = {&outFile, &stateFile, &inputCopyFile, &metersFile};
+  for (PendingOutput* output : outputs)
+    if (!output->path.empty() && !output->Open(error))
       return Fail(error);
+
+  // The state after all settings, as a host would save it before playing.
+  if (!stateFile.path.empty())
+  {
+    const std::vector<uint8_t> state = CurrentState(*plug);
+    std::error_code ec;
+    if (!stateFile.file.Write(std::string_view(reinterpret_cast<const char*>(state.data()), state.size()), ec))
+      return Fail("cannot write " + Quoted(stateFile.path) + ": " + ec.message());
   }
-  PrintSummary(options, *input, result);
+  AudioWriter outWriter;
+  if (!outWriter.Open(outFile.file, *outFormat, nChannels, rateHz, outFile.path, error))
+    return Fail(error);
+  AudioWriter inputCopyWriter;
+  if (saveInputFormat &&
+      !inputCopyWriter.Open(inputCopyFile.file, *saveInputFormat, nChannels, rateHz, inputCopyFile.path, error))
+    return Fail(error);
+  std::optional<MeterCsvWriter> meters;
+  if (!metersFile.path.empty())
+    meters.emplace(metersFile.file, metersFile.path);
+
+  SignalMeter inputMeter(nChannels, rateHz);
+  SignalMeter outputMeter(nChannels, rateHz);
+  const double expectedSeconds = static_cast<double>(input->ExpectedFrames()) / rateHz;
+  ProgressBar progress(input->ExpectedFrames(), expectedSeconds > kProgressMinSeconds);
+  RenderStreams streams;
+  streams.input = input.get();
+  streams.sideChain = sideChain.get();
+  streams.output = &outWriter;
+  streams.inputCopy = saveInputFormat ? &inputCopyWriter : nullptr;
+  streams.meters = meters ? &*meters : nullptr;
+  streams.inputMeter = &inputMeter;
+  streams.outputMeter = &outputMeter;
+  streams.progress = &progress;
+  RenderResult result;
+  if (!RenderThrough(*plug, streams, RenderSetup{options.blockSize, options.tempoBpm}, result, error))
+    return Fail(error);
+
+  if (!outWriter.Finish(error) || (saveInputFormat && !inputCopyWriter.Finish(error)))
+    return Fail(error);
+  for (PendingOutput* output : outputs)
+    if (!output->path.empty() && !output->Commit(error))
+      return Fail(error);
+  PrintSummary(options, *input, inputMeter.Summary(), outputMeter.Summary(), result);
   return kExitOk;
 }

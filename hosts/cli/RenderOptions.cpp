@@ -1,22 +1,35 @@
 #include "hosts/cli/RenderOptions.h"
 
-#include "hosts/cli/NumberText.h"
+#include <cmath>
+#include <cstdio>
 
-const char* const kRenderHelp =
+#include "hosts/cli/NumberText.h"
+#include "hosts/cli/SignalSummary.h"
+#include "hosts/cli/TerminalText.h"
+#include "plugin/Tidelark.h"
+
+namespace
+{
+// The help text; the sample rate limits are filled in by RenderHelp.
+constexpr const char* kRenderHelpFormat =
   "usage: tidelark render [OPTIONS] IN OUT\n"
   "       tidelark render --demo [OPTIONS] OUT\n"
   "\n"
   "Runs an audio file through a new instance of the plug-in, as a host does: the settings\n"
   "are applied, the sample rate is set, the instance is reset, then the file is processed\n"
-  "block by block with a user-interface tick after every block. OUT keeps IN's channel\n"
+  "block by block with a user-interface tick after every block, streaming, so memory does\n"
+  "not grow with the file. IN's rate must be at least %d Hz. OUT keeps IN's channel\n"
   "count (mono or stereo) and sample rate; its type comes from its extension (.wav, .aiff,\n"
-  ".flac, .ogg, .caf, .w64, .au). Every file is written under a temporary name and renamed\n"
-  "when the render succeeds, so a failed render leaves no output behind.\n"
+  ".flac, .ogg, .caf, .w64, .au). Every output is written completely or not at all: it\n"
+  "appears under its name only when the render succeeds.\n"
   "\n"
   "Settings, applied in this order:\n"
   "  --state FILE        restore a saved state (368 bytes: 46 little-endian doubles)\n"
-  "  --force             restore a state file of another size anyway: short data fills the\n"
-  "                      parameters it covers, extra bytes are ignored\n"
+  "  --force             restore a state file of another size anyway, as a host would: the\n"
+  "                      whole values it holds fill the parameters from the first on, the\n"
+  "                      next parameter is set as if it held 0 (so an empty file turns\n"
+  "                      \"Power\" off), the rest keep their values; bytes after the 46th\n"
+  "                      value are ignored\n"
   "  --preset N|NAME     recall factory preset slot N, or the factory preset of that name\n"
   "  --slot N            load preset slot N (0 to 39) as the preset browser does: recall it,\n"
   "                      then apply the user preset file of that slot over it\n"
@@ -46,21 +59,25 @@ const char* const kRenderHelp =
   "\n"
   "At the end a summary goes to stdout: duration, peak (dBFS) and integrated loudness (LUFS)\n"
   "of input and output, the deepest gain reduction the meters showed, and the processing\n"
-  "speed as a multiple of real time. Errors go to stderr with exit status 2.\n"
+  "speed as a multiple of real time. Loudness is measured at rates from %d to %d Hz;\n"
+  "elsewhere, and for any figure that does not exist, the summary says \"n/a\".\n"
+  "\n"
+  "No output may name a file that is read (IN, --sidechain, --state) or another output.\n"
+  "An output that is a symbolic link is written to the file it leads to; one that is a FIFO\n"
+  "or a device (/dev/stdout) is written directly. Errors go to stderr with exit status 2.\n"
   "\n"
   "Example:\n"
   "  tidelark render --preset \"LUFS: -18 In -14 Out\" --set \"Clip=50\" mix.wav mix-out.wav\n";
-
-namespace
-{
-std::string Quoted(std::string_view text)
-{
-  std::string quoted = "'";
-  quoted.append(text);
-  quoted += '\'';
-  return quoted;
-}
 } // namespace
+
+int MinInputRateHz() { return static_cast<int>(std::ceil(TidelarkConfig().minSampleRateHz)); }
+
+std::string RenderHelp()
+{
+  char text[8192];
+  std::snprintf(text, sizeof text, kRenderHelpFormat, MinInputRateHz(), kMinLoudnessRateHz, kMaxLoudnessRateHz);
+  return text;
+}
 
 std::optional<RenderOptions> ParseRenderOptions(Args args, std::string& error)
 {

@@ -30,8 +30,10 @@ struct RenderOptions
 };
 
 constexpr int kMaxBlockSize = 65536;
+// The lowest sample rate the plug-in runs at, from its configuration; files below it are refused.
+int MinInputRateHz();
 
 // On failure returns nothing and says what was wrong in error.
 std::optional<RenderOptions> ParseRenderOptions(Args args, std::string& error);
 
-extern const char* const kRenderHelp;
+std::string RenderHelp();

@@ -1,12 +1,10 @@
 #include "hosts/cli/RenderSettings.h"
 
-#include <cstdio>
-
 #include "hosts/cli/HostedInstance.h"
 #include "hosts/cli/NumberText.h"
 #include "hosts/cli/ParamArgs.h"
 #include "hosts/cli/StateFile.h"
-#include "hosts/cli/ValueText.h"
+#include "hosts/cli/TerminalText.h"
 #include "plugin/Tidelark.h"
 #include "presets/UserPresetStore.h"
 
@@ -39,19 +37,8 @@ std::optional<int> FindFactoryPreset(const Tidelark& plug, const std::string& te
     if (text == plug.GetPresetName(i))
       return i;
   }
-  error = "unknown preset '" + text + "' (see 'tidelark info' for the names)";
+  error = "unknown preset " + Quoted(text) + " (see 'tidelark info' for the names)";
   return std::nullopt;
-}
-
-// Stored as IParam::Set and OnParamChange(kHost), which is what a host change does after it
-// has turned the host's normalized value back into a value. Going through the normalized
-// value itself would not always give the value back exactly (-7.7 dB of "L Wet Gain" would
-// come back as -7.700000000000001, 1234 ms of "L Release" as 1234.0000000000005), so the
-// value is stored as given.
-void ApplyHostChange(Tidelark& plug, int paramIdx, double value)
-{
-  plug.GetParam(paramIdx)->Set(value);
-  plug.OnParamChange(paramIdx, kHost);
 }
 
 bool ApplyRenderSettings(Tidelark& plug, const RenderSettings& settings, std::string& error)
@@ -90,15 +77,6 @@ bool ApplyRenderSettings(Tidelark& plug, const RenderSettings& settings, std::st
     return false;
   }
   for (const ParamAssignment& change : changes)
-  {
-    ApplyHostChange(plug, change.paramIdx, change.value);
-    const IParam& param = *plug.GetParam(change.paramIdx);
-    if (param.Constrain(change.value) != change.value)
-      std::fprintf(stderr, "tidelark render: note: '%s' cannot hold %s; it is set to %s (range %s .. %s%s)\n",
-                   param.GetName(), ShortestText(change.value).c_str(),
-                   ShortestText(param.Constrain(change.value)).c_str(),
-                   ShortestText(param.GetMin()).c_str(), ShortestText(param.GetMax()).c_str(),
-                   param.GetStepped() ? ", whole steps" : "");
-  }
+    ApplyHostChange(plug, change, "render");
   return true;
 }

@@ -26,7 +26,3 @@ bool ApplyRenderSettings(Tidelark& plug, const RenderSettings& settings, std::st
 // The factory preset slot named by text (a slot number or a preset name), or nothing with
 // the reason in error.
 std::optional<int> FindFactoryPreset(const Tidelark& plug, const std::string& text, std::string& error);
-
-// A parameter change as a host makes it: the value is stored, then the coupling rules run
-// with the host as the source of the change.
-void ApplyHostChange(Tidelark& plug, int paramIdx, double value);

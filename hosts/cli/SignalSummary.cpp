@@ -1,62 +1,87 @@
 #include "hosts/cli/SignalSummary.h"
 
-#include <algorithm>
 #include <cmath>
 #include <ebur128.h>
 #include <limits>
-#include <memory>
-#include <vector>
 
 namespace
 {
 constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
-constexpr size_t kChunkFrames = 8192;
-
-double PeakDbfs(const AudioBuffer& audio)
-{
-  double peak = 0.0;
-  for (const auto& channel : audio.channels)
-  {
-    for (const double sample : channel)
-      peak = std::fmax(peak, std::fabs(sample));
-  }
-  return peak > 0.0 ? 20.0 * std::log10(peak) : kMinusInfinity;
 }
 
-double IntegratedLufs(const AudioBuffer& audio)
+// Integrated loudness through libebur128, fed interleaved frames.
+class SignalMeter::Loudness
 {
-  const auto nChannels = static_cast<unsigned>(audio.NChannels());
-  if (nChannels == 0 || audio.sampleRateHz <= 0)
-    return kMinusInfinity;
-  struct StateDeleter
+public:
+  Loudness(int nChannels, int sampleRateHz)
+    : mNChannels(static_cast<size_t>(nChannels)),
+      mState(ebur128_init(static_cast<unsigned>(nChannels), static_cast<unsigned long>(sampleRateHz), EBUR128_MODE_I))
   {
-    void operator()(ebur128_state* state) const { ebur128_destroy(&state); }
-  };
-  std::unique_ptr<ebur128_state, StateDeleter> state(
-    ebur128_init(nChannels, static_cast<unsigned long>(audio.sampleRateHz), EBUR128_MODE_I));
-  if (!state)
-    return kMinusInfinity;
-  std::vector<double> interleaved(kChunkFrames * nChannels);
-  const size_t nFrames = audio.NFrames();
-  for (size_t start = 0; start < nFrames; start += kChunkFrames)
+  }
+  ~Loudness()
   {
-    const size_t n = std::min(kChunkFrames, nFrames - start);
+    if (mState)
+      ebur128_destroy(&mState);
+  }
+  Loudness(const Loudness&) = delete;
+  Loudness& operator=(const Loudness&) = delete;
+
+  void Add(const AudioChunk& chunk)
+  {
+    if (!mState || mFailed)
+      return;
+    const size_t n = chunk.nFrames;
+    mInterleaved.resize(n * mNChannels);
     for (size_t i = 0; i < n; ++i)
-    {
-      for (unsigned ch = 0; ch < nChannels; ++ch)
-        interleaved[i * nChannels + ch] = audio.channels[ch][start + i];
-    }
-    if (ebur128_add_frames_double(state.get(), interleaved.data(), n) != EBUR128_SUCCESS)
-      return kMinusInfinity;
+      for (size_t ch = 0; ch < mNChannels; ++ch)
+        mInterleaved[i * mNChannels + ch] = chunk.channels[ch][i];
+    mFailed = ebur128_add_frames_double(mState, mInterleaved.data(), n) != EBUR128_SUCCESS;
   }
-  double loudness = kMinusInfinity;
-  if (ebur128_loudness_global(state.get(), &loudness) != EBUR128_SUCCESS || std::isnan(loudness))
-    return kMinusInfinity;
-  return loudness;
-}
-} // namespace
 
-SignalSummary Summarise(const AudioBuffer& audio)
+  // LUFS, -inf when too short or too quiet; nothing when it could not be measured.
+  std::optional<double> Lufs() const
+  {
+    double lufs = kMinusInfinity;
+    if (!mState || mFailed || ebur128_loudness_global(mState, &lufs) != EBUR128_SUCCESS || std::isnan(lufs) ||
+        lufs == -kMinusInfinity)
+      return std::nullopt;
+    return lufs;
+  }
+
+private:
+  size_t mNChannels;
+  ebur128_state* mState;
+  bool mFailed = false;
+  std::vector<double> mInterleaved;
+};
+
+SignalMeter::SignalMeter(int nChannels, int sampleRateHz)
+  : mNChannels(nChannels), mSampleRateHz(sampleRateHz)
 {
-  return {audio.DurationSeconds(), PeakDbfs(audio), IntegratedLufs(audio)};
+  if (nChannels > 0 && sampleRateHz >= kMinLoudnessRateHz && sampleRateHz <= kMaxLoudnessRateHz)
+    mLoudness = std::make_unique<Loudness>(nChannels, sampleRateHz);
+}
+
+SignalMeter::~SignalMeter() = default;
+
+void SignalMeter::Add(const AudioChunk& chunk)
+{
+  const size_t n = chunk.nFrames;
+  const auto nChannels = static_cast<size_t>(mNChannels);
+  mFrames += n;
+  for (size_t ch = 0; ch < nChannels; ++ch)
+    for (size_t i = 0; i < n; ++i)
+      mPeak = std::fmax(mPeak, std::fabs(chunk.channels[ch][i]));
+  if (mLoudness)
+    mLoudness->Add(chunk);
+}
+
+SignalSummary SignalMeter::Summary() const
+{
+  SignalSummary summary;
+  summary.durationSeconds = mSampleRateHz > 0 ? static_cast<double>(mFrames) / mSampleRateHz : 0.0;
+  summary.peakDbfs = mPeak > 0.0 ? 20.0 * std::log10(mPeak) : kMinusInfinity;
+  if (mLoudness)
+    summary.loudnessLufs = mLoudness->Lufs();
+  return summary;
 }

@@ -1,14 +1,45 @@
 #pragma once
-// What the render summary says about a signal: its length, sample peak and integrated
-// loudness (EBU R 128 through libebur128).
+// What the render summary says about a signal, measured chunk by chunk as it streams past:
+// its length, sample peak and integrated loudness (EBU R 128 through libebur128).
+
+#include <memory>
+#include <optional>
 
 #include "hosts/cli/AudioBuffer.h"
+
+// The rates at which integrated loudness is measured. Below the lower limit the K-weighting
+// filter of the loudness standard cannot be made: its high shelf at 1681.97 Hz would lie at or
+// above the Nyquist frequency, and libebur128, which designs it for any rate it accepts,
+// corrupts memory at some of those rates (16 and 17 Hz). Above the upper limit libebur128
+// refuses to start.
+constexpr int kMinLoudnessRateHz = 3364;
+constexpr int kMaxLoudnessRateHz = 2822400;
 
 struct SignalSummary
 {
   double durationSeconds = 0.0;
-  double peakDbfs = 0.0;     // -inf for silence
-  double loudnessLufs = 0.0; // -inf when too short or too quiet to measure
+  double peakDbfs = 0.0;                   // -inf for silence
+  std::optional<double> loudnessLufs;      // -inf when too short or too quiet; nothing at rates it is not measured at
 };
 
-SignalSummary Summarise(const AudioBuffer& audio);
+class SignalMeter
+{
+public:
+  SignalMeter(int nChannels, int sampleRateHz);
+  ~SignalMeter();
+  SignalMeter(const SignalMeter&) = delete;
+  SignalMeter& operator=(const SignalMeter&) = delete;
+
+  // Adds the chunk's valid frames.
+  void Add(const AudioChunk& chunk);
+  SignalSummary Summary() const;
+
+private:
+  class Loudness;
+
+  int mNChannels;
+  int mSampleRateHz;
+  size_t mFrames = 0;
+  double mPeak = 0.0;
+  std::unique_ptr<Loudness> mLoudness;  // null where loudness is not measured
+};

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "hosts/cli/TerminalText.h"
 #include "plugin/Tidelark.h"
 
 static_assert(kStateBytes == sizeof(double) * kNumParams);
@@ -27,37 +28,37 @@ std::optional<std::vector<uint8_t>> ReadStateFile(const std::string& path, bool 
   const fs::file_status status = fs::status(path, ec);
   if (!fs::exists(status))
   {
-    error = "cannot open state file '" + path + "': no such file";
+    error = "cannot open state file " + Quoted(path) + ": no such file";
     return std::nullopt;
   }
   if (!fs::is_regular_file(status))
   {
-    error = "cannot open state file '" + path + "': not a regular file";
+    error = "cannot open state file " + Quoted(path) + ": not a regular file";
     return std::nullopt;
   }
   const uintmax_t size = fs::file_size(path, ec);
   if (ec)
   {
-    error = "cannot open state file '" + path + "': " + ec.message();
+    error = "cannot open state file " + Quoted(path) + ": " + ec.message();
     return std::nullopt;
   }
   if (size != kStateBytes && !force)
   {
-    error = "state file '" + path + "' is " + std::to_string(size) + " bytes, a saved state is " +
+    error = "state file " + Quoted(path) + " is " + std::to_string(size) + " bytes, a saved state is " +
             std::to_string(kStateBytes) + " (--force restores it anyway)";
     return std::nullopt;
   }
   FilePtr file(std::fopen(path.c_str(), "rb"));
   if (!file)
   {
-    error = "cannot open state file '" + path + "': " + std::strerror(errno);
+    error = "cannot open state file " + Quoted(path) + ": " + std::strerror(errno);
     return std::nullopt;
   }
   // Bytes after the last parameter are ignored by the restore, so they need not be read.
   std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uintmax_t>(size, kStateBytes)));
   if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
   {
-    error = "cannot read state file '" + path + "'";
+    error = "cannot read state file " + Quoted(path);
     return std::nullopt;
   }
   return bytes;
@@ -84,16 +85,4 @@ std::vector<uint8_t> CurrentState(const Tidelark& plug)
     return {};
   state.resize(static_cast<size_t>(record.size));
   return state;
-}
-
-bool WriteBytesFile(const std::string& path, const std::vector<uint8_t>& bytes, const std::string& displayName,
-                    std::string& error)
-{
-  FilePtr file(std::fopen(path.c_str(), "wb"));
-  bool ok = file && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-  if (file)
-    ok = std::fclose(file.release()) == 0 && ok;
-  if (!ok)
-    error = "cannot write '" + displayName + "': " + std::strerror(errno);
-  return ok;
 }

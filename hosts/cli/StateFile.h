@@ -20,7 +20,3 @@ void RestoreState(Tidelark& plug, const std::vector<uint8_t>& state);
 
 // The current state through the host's get-chunk call.
 std::vector<uint8_t> CurrentState(const Tidelark& plug);
-
-// Writes bytes to path (displayName names the file in error).
-bool WriteBytesFile(const std::string& path, const std::vector<uint8_t>& bytes, const std::string& displayName,
-                    std::string& error);

@@ -1,10 +1,13 @@
 // tidelark: runs the plug-in outside a host: its identity, offline rendering and presets.
 
+#include <csignal>
 #include <cstdio>
 #include <string_view>
 #include <vector>
 
+#include "framework/files/OutputFile.h"
 #include "hosts/cli/Commands.h"
+#include "hosts/cli/TerminalText.h"
 
 namespace
 {
@@ -23,6 +26,11 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv)
 {
+  // Past a file-size limit (ulimit -f) a write then fails with "File too large", which is
+  // reported like any other failed write and leaves no partial output, instead of the
+  // process being killed with its outputs half done.
+  std::signal(SIGXFSZ, SIG_IGN);
+  InstallTempFileCleanupOnSignal();
   std::vector<std::string_view> args(argv + 1, argv + argc);
   if (args.empty())
   {
@@ -44,7 +52,6 @@ int main(int argc, char** argv)
     return RunPresets(rest);
   if (command == "preset")
     return RunPreset(rest);
-  std::fprintf(stderr, "tidelark: unknown command '%.*s'\n\n%s", static_cast<int>(command.size()), command.data(),
-               kUsage);
+  std::fprintf(stderr, "tidelark: unknown command %s\n\n%s", Quoted(command).c_str(), kUsage);
   return kExitFailure;
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,7 +39,7 @@ CliRunner::~CliRunner()
   std::filesystem::remove_all(mDir, ec);
 }
 
-CliResult CliRunner::Run(const std::vector<std::string>& args) const
+CliResult CliRunner::Run(const std::vector<std::string>& args, const RunLimits& limits) const
 {
   const std::filesystem::path outPath = mDir / ".stdout";
   const std::filesystem::path errPath = mDir / ".stderr";
@@ -67,13 +68,26 @@ CliResult CliRunner::Run(const std::vector<std::string>& args) const
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, mDir.c_str());
   pid_t pid = 0;
+  // A file-size limit is inherited: it is set here for the spawn only, and this process writes
+  // nothing meanwhile.
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  if (limits.fileSizeBytes >= 0)
+  {
+    rlimit limited = saved;
+    limited.rlim_cur = static_cast<rlim_t>(limits.fileSizeBytes);
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
   const int spawnError = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  setrlimit(RLIMIT_FSIZE, &saved);
   posix_spawn_file_actions_destroy(&actions);
   CliResult result;
   if (spawnError != 0)
     return result;
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  result.peakMemoryKb = usage.ru_maxrss;
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.out = ReadWhole(outPath);
   result.err = ReadWhole(errPath);

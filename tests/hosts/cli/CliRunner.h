@@ -11,6 +11,12 @@ struct CliResult
   int exitStatus = -1; // -1 when the tool did not exit normally (for example a crash)
   std::string out;
   std::string err;
+  long peakMemoryKb = 0; // the tool's peak resident memory
+};
+
+struct RunLimits
+{
+  long fileSizeBytes = -1; // RLIMIT_FSIZE for the tool; -1: none
 };
 
 class CliRunner
@@ -25,7 +31,7 @@ public:
   const std::filesystem::path& Dir() const { return mDir; }
   std::string Path(const std::string& name) const { return (mDir / name).string(); }
 
-  CliResult Run(const std::vector<std::string>& args) const;
+  CliResult Run(const std::vector<std::string>& args, const RunLimits& limits = {}) const;
 
   // The names of the files in the scratch folder (hidden ones included), sorted.
   std::vector<std::string> Files() const;

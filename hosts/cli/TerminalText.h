@@ -1,0 +1,9 @@
+#pragma once
+// Text the user typed, echoed back in a message on one line and harmless to the terminal.
+
+#include <string>
+#include <string_view>
+
+// text in single quotes, with control characters shown as escapes (\n, \t, \r, \x1b, ...) so
+// that a refused value can neither act on the terminal nor split the message over lines.
+std::string Quoted(std::string_view text);
