@@ -312,6 +312,38 @@ TEST_F(OUTPUT_FILE_TEST, PipeBehindADescriptorLinkIsWrittenDirectly)
   ::close(ends[0]);
 }
 
+// A shell's "> log" behind /dev/stdout: the descriptor's open file is written at its position,
+// after what is already there, and stays the same file.
+TEST_F(OUTPUT_FILE_TEST, RegularFileBehindADescriptorIsAppendedToNotReplaced)
+{
+  const fs::path log = mRoot / "log";
+  for (const std::string prefix : {"/dev/fd/", "/proc/self/fd/"})
+  {
+    SCOPED_TRACE(prefix);
+    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "before,", 7), 7);
+    struct stat before;
+    ASSERT_EQ(::stat(log.c_str(), &before), 0);
+
+    OutputFile file;
+    std::error_code ec;
+    ASSERT_TRUE(file.Open(prefix + std::to_string(fd), ec)) << ec.message();
+    EXPECT_TRUE(file.IsDirect());
+    EXPECT_TRUE(file.Write("written,", ec)) << ec.message();
+    EXPECT_TRUE(file.Commit(ec)) << ec.message();
+    EXPECT_EQ(::write(fd, "after", 5), 5);
+    ::close(fd);
+
+    std::ifstream in(log);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "before,written,after");
+    struct stat after;
+    ASSERT_EQ(::stat(log.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_TRUE(HiddenFiles().empty());
+  }
+}
+
 TEST_F(OUTPUT_FILE_TEST, OpenRemovesOnlyTheTargetsTemporaryFilesOfEndedProcesses)
 {
   const std::string dead = std::to_string(DeadPid());
