@@ -263,7 +263,7 @@ TEST_F(AAXHost, InitializeRefusesSampleRatesThePlugInCannotProcess)
   const double* mainIn[] = {in.data(), in.data()};
   double* outs[] = {out.data(), out.data()};
   const double inf = std::numeric_limits<double>::infinity();
-  for (double rate : {std::numeric_limits<double>::quiet_NaN(), inf, -inf, -44100.0, 0.0, 1.0, 2499.0})
+  for (double rate : {std::numeric_limits<double>::quiet_NaN(), inf, -inf, -44100.0, 0.0, 1.0, 2499.0, 1e300})
   {
     SCOPED_TRACE(rate);
     void* inst = nullptr;
