@@ -1,0 +1,56 @@
+// The instance's state: the parameter values as one atom:Chunk property, in the layout of the
+// framework's state serialisation.
+
+#include <thread>
+
+#include "framework/lv2/IPlugLV2.h"
+
+LV2_State_Status IPlugLV2::Save(LV2_State_Store_Function store, LV2_State_Handle handle) const
+{
+  if (!mFeatures.hasMap || !store)
+    return LV2_STATE_ERR_NO_FEATURE;
+  std::vector<uint8_t> chunk;
+  for (;;)
+  {
+    const uint32_t before = mParamWrites.load(std::memory_order_acquire);
+    chunk.clear();
+    mPlug.base->SerializeState(chunk);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if ((before & 1u) == 0 && mParamWrites.load(std::memory_order_relaxed) == before)
+      break;
+    std::this_thread::yield(); // Run is applying a change; it finishes within its block
+  }
+  return static_cast<LV2_State_Status>(store(handle, mFeatures.urids.stateKey, chunk.data(), chunk.size(),
+                                             mFeatures.urids.atomChunk,
+                                             LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE));
+}
+
+// A missing property resets every parameter to its default (a host resets with an empty
+// state); a property of another type is refused and changes nothing. A chunk of another size
+// is read like a short or long host chunk by the framework.
+LV2_State_Status IPlugLV2::Restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle)
+{
+  if (!mFeatures.hasMap || !retrieve)
+    return LV2_STATE_ERR_NO_FEATURE;
+  size_t size = 0;
+  uint32_t type = 0;
+  uint32_t flags = 0;
+  const void* data = retrieve(handle, mFeatures.urids.stateKey, &size, &type, &flags);
+  std::vector<uint8_t> chunk;
+  if (data)
+  {
+    if (type != mFeatures.urids.atomChunk)
+      return LV2_STATE_ERR_BAD_TYPE;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    chunk.assign(bytes, bytes + size);
+  }
+  else
+  {
+    for (int i = 0; i < mPlug.base->NParams(); ++i)
+      AppendDoubleLE(chunk, mPlug.base->GetParam(i)->GetDefault());
+  }
+  mPlug.base->UnserializeState(chunk.data(), chunk.size(), 0);
+  mParamPorts.TakeParamsAsApplied(*mPlug.base);
+  mAdoptPortsAtNextRun = true;
+  return LV2_STATE_SUCCESS;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Provided by the bundle's library: what the LV2 wrapper needs to describe and create the plug-in.
+
+#include <memory>
+#include <span>
+
+#include "framework/plug/IPluginBase.h"
+#include "framework/plug/IPlugProcessor.h"
+
+// An output control port that shows a value the plug-in publishes as a one-channel control
+// message on its idle tick (for example a meter), picked by the message's control tag.
+struct LV2OutputValue
+{
+  const char* symbol;
+  const char* name;
+  int ctrlTag;
+  double minimum;
+  double maximum;
+  const char* label; // unit label as a parameter has one ("dB", "ms", "%", "Hz" or "")
+};
+
+struct LV2PlugInfo
+{
+  const char* uri;         // the plug-in's URI; factory preset N is uri + ":preset:N"
+  const char* binary;      // the shared library's file name inside the bundle
+  const char* turtleFile;  // the plug-in's description file inside the bundle
+  const char* pluginClass; // an lv2 class name such as "CompressorPlugin"
+  std::span<const LV2OutputValue> outputValues;
+};
+
+// One plug-in object seen through both halves of the framework's surface.
+struct LV2PlugObject
+{
+  std::unique_ptr<IPluginBase> base;
+  IPlugProcessor* processor = nullptr; // the same object as base
+};
+
+const LV2PlugInfo& GetLV2PlugInfo();
+// Constructs one plug-in instance with its parameters at their defaults. Instantiation thread.
+LV2PlugObject MakeLV2Plug();

@@ -1,0 +1,19 @@
+#pragma once
+// The bundle's Turtle, written from the plug-in's parameter declarations and its preset list.
+
+#include <string>
+
+#include "framework/lv2/LV2PlugFactory.h"
+
+struct LV2TurtleFiles
+{
+  std::string manifest; // manifest.ttl
+  std::string plugin;   // the plug-in's description, info.turtleFile
+  std::string presets;  // presets.ttl
+};
+
+inline constexpr const char* kLV2PresetsFile = "presets.ttl";
+
+// Build time. Every made preset slot becomes a preset carrying its state chunk and the values
+// the plug-in holds after recalling it; the slots are recalled on plug in turn to read them.
+LV2TurtleFiles MakeLV2Turtle(IPluginBase& plug, const LV2PlugInfo& info);

@@ -1,0 +1,12 @@
+#pragma once
+// The URIs the wrapper builds from the plug-in's own URI.
+
+#include <string>
+
+// The key of the state property that holds the saved parameter values.
+inline std::string LV2StateKeyUri(const char* pluginUri) { return std::string(pluginUri) + "#state"; }
+// The URI of the factory preset in preset slot slotIdx.
+inline std::string LV2PresetUri(const char* pluginUri, int slotIdx)
+{
+  return std::string(pluginUri) + ":preset:" + std::to_string(slotIdx);
+}
