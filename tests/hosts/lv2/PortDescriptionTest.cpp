@@ -1,0 +1,232 @@
+// The bundle as lilv reads it: every parameter's port against the parameter table, the other
+// ports of the contract, the features and the factory presets' names.
+
+#include <cctype>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <lv2/atom/atom.h>
+#include <lv2/core/lv2.h>
+#include <lv2/options/options.h>
+#include <lv2/port-props/port-props.h>
+#include <lv2/presets/presets.h>
+#include <lv2/state/state.h>
+#include <lv2/time/time.h>
+#include <lv2/units/units.h>
+#include <lv2/urid/urid.h>
+
+#include "plugin/ParameterTable.h"
+#include "plugin/Tidelark.h"
+#include "tests/hosts/lv2/LilvHost.h"
+
+namespace
+{
+constexpr const char* kRdfsLabel = "http://www.w3.org/2000/01/rdf-schema#label";
+constexpr const char* kIsSideChain = LV2_CORE_PREFIX "isSideChain";
+
+struct Node
+{
+  explicit Node(LilvNode* n) : node(n) {}
+  ~Node() { lilv_node_free(node); }
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+  LilvNode* node;
+};
+
+Node Uri(const char* uri) { return Node(lilv_new_uri(LilvTestWorld::Get().world, uri)); }
+
+const LilvPort* Port(int index)
+{
+  return lilv_plugin_get_port_by_index(LilvTestWorld::Get().plugin, static_cast<uint32_t>(index));
+}
+
+bool Is(int index, const char* classUri) { return lilv_port_is_a(LilvTestWorld::Get().plugin, Port(index), Uri(classUri).node); }
+
+bool Has(int index, const char* propertyUri)
+{
+  return lilv_port_has_property(LilvTestWorld::Get().plugin, Port(index), Uri(propertyUri).node);
+}
+
+std::string Symbol(int index)
+{
+  return lilv_node_as_string(lilv_port_get_symbol(LilvTestWorld::Get().plugin, Port(index)));
+}
+
+std::string Name(int index)
+{
+  Node name(lilv_port_get_name(LilvTestWorld::Get().plugin, Port(index)));
+  return lilv_node_as_string(name.node);
+}
+
+// The first value of a port's property, or "" when it has none.
+std::string PortValue(int index, const char* predicateUri)
+{
+  LilvNodes* values = lilv_port_get_value(LilvTestWorld::Get().plugin, Port(index), Uri(predicateUri).node);
+  std::string text = values ? lilv_node_as_string(lilv_nodes_get_first(values)) : "";
+  lilv_nodes_free(values);
+  return text;
+}
+
+// The display name lower-cased, every run of characters other than a-z0-9 turned into one "_".
+std::string ExpectedSymbol(const std::string& name)
+{
+  std::string symbol;
+  for (const char c : name)
+  {
+    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if ((lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9'))
+      symbol += lower;
+    else if (symbol.empty() || symbol.back() != '_')
+      symbol += '_';
+  }
+  return symbol;
+}
+
+std::string ExpectedUnit(const std::string& label)
+{
+  if (label == "dB")
+    return LV2_UNITS__db;
+  if (label == "ms")
+    return LV2_UNITS__ms;
+  if (label == "%")
+    return LV2_UNITS__pc;
+  if (label == "Hz")
+    return LV2_UNITS__hz;
+  return "";
+}
+} // namespace
+
+TEST(LV2Ports, SymbolsFollowTheDisplayNames)
+{
+  const std::pair<const char*, const char*> cases[] = {
+    {"L Wet Gain", "l_wet_gain"}, {"OverSampling", "oversampling"}, {"L Sidechain blend", "l_sidechain_blend"},
+    {"Comparison slot", "comparison_slot"}, {"R Sidechain Feedback Mode", "r_sidechain_feedback_mode"},
+  };
+  for (const auto& [name, symbol] : cases)
+    EXPECT_EQ(ExpectedSymbol(name), symbol) << name;
+}
+
+TEST(LV2Ports, EveryParameterIsAControlInputDescribedByItsTableRow)
+{
+  LilvTestWorld& w = LilvTestWorld::Get();
+  const Tidelark plug;
+  for (const ParamSpec& row : kParamTable)
+  {
+    SCOPED_TRACE(row.name);
+    const int i = row.index;
+    const IParam& param = *plug.GetParam(i);
+    EXPECT_TRUE(Is(i, LV2_CORE__InputPort));
+    EXPECT_TRUE(Is(i, LV2_CORE__ControlPort));
+    EXPECT_EQ(Symbol(i), ExpectedSymbol(row.name));
+    EXPECT_EQ(Name(i), row.name);
+    LilvNode *def = nullptr, *min = nullptr, *max = nullptr;
+    lilv_port_get_range(w.plugin, Port(i), &def, &min, &max);
+    ASSERT_TRUE(def && min && max);
+    EXPECT_EQ(lilv_node_as_float(def), static_cast<float>(param.GetDefault()));
+    EXPECT_EQ(std::signbit(lilv_node_as_float(def)), std::signbit(param.GetDefault()));
+    EXPECT_EQ(lilv_node_as_float(min), static_cast<float>(param.GetMin()));
+    EXPECT_EQ(lilv_node_as_float(max), static_cast<float>(param.GetMax()));
+    lilv_node_free(def);
+    lilv_node_free(min);
+    lilv_node_free(max);
+    EXPECT_EQ(PortValue(i, LV2_UNITS__unit), ExpectedUnit(row.label));
+
+    const bool isEnum = row.type == IParam::kTypeEnum;
+    EXPECT_EQ(Has(i, LV2_CORE__integer), row.type == IParam::kTypeInt || isEnum);
+    EXPECT_EQ(Has(i, LV2_CORE__toggled), row.type == IParam::kTypeInt && row.minVal == 0 && row.maxVal == 1);
+    EXPECT_EQ(Has(i, LV2_CORE__enumeration), isEnum);
+    EXPECT_EQ(Has(i, LV2_PORT_PROPS__logarithmic), row.shape == IParam::kShapeExponential);
+
+    LilvScalePoints* points = lilv_port_get_scale_points(w.plugin, Port(i));
+    std::set<std::pair<float, std::string>> found;
+    LILV_FOREACH(scale_points, p, points)
+    {
+      const LilvScalePoint* point = lilv_scale_points_get(points, p);
+      found.emplace(lilv_node_as_float(lilv_scale_point_get_value(point)),
+                    lilv_node_as_string(lilv_scale_point_get_label(point)));
+    }
+    lilv_scale_points_free(points);
+    std::set<std::pair<float, std::string>> expected;
+    for (size_t k = 0; k < row.texts.size(); ++k)
+      expected.emplace(static_cast<float>(k), row.texts[k]);
+    EXPECT_EQ(found, expected);
+  }
+}
+
+TEST(LV2Ports, TheOtherPortsFollowTheContract)
+{
+  struct Row
+  {
+    int index;
+    const char* symbol;
+    const char* direction;
+    const char* kind;
+    std::vector<const char*> properties;
+    const char* designation;
+  };
+  const char* in = LV2_CORE__InputPort;
+  const char* out = LV2_CORE__OutputPort;
+  const std::vector<Row> rows = {
+    {46, "enabled", in, LV2_CORE__ControlPort, {LV2_CORE__toggled, LV2_CORE__integer}, LV2_CORE__enabled},
+    {47, "in_l", in, LV2_CORE__AudioPort, {}, ""},
+    {48, "in_r", in, LV2_CORE__AudioPort, {}, ""},
+    {49, "sc_l", in, LV2_CORE__AudioPort, {kIsSideChain, LV2_CORE__connectionOptional}, ""},
+    {50, "sc_r", in, LV2_CORE__AudioPort, {kIsSideChain, LV2_CORE__connectionOptional}, ""},
+    {51, "out_l", out, LV2_CORE__AudioPort, {}, ""},
+    {52, "out_r", out, LV2_CORE__AudioPort, {}, ""},
+    {53, "latency", out, LV2_CORE__ControlPort, {LV2_CORE__reportsLatency}, LV2_CORE__latency},
+    {54, "gr_l_db", out, LV2_CORE__ControlPort, {}, ""},
+    {55, "gr_r_db", out, LV2_CORE__ControlPort, {}, ""},
+    {56, "control", in, LV2_ATOM__AtomPort, {LV2_CORE__connectionOptional}, LV2_CORE__control},
+  };
+  EXPECT_EQ(lilv_plugin_get_num_ports(LilvTestWorld::Get().plugin), 57u);
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.symbol);
+    EXPECT_EQ(Symbol(row.index), row.symbol);
+    EXPECT_TRUE(Is(row.index, row.direction));
+    EXPECT_TRUE(Is(row.index, row.kind));
+    for (const char* property : row.properties)
+      EXPECT_TRUE(Has(row.index, property)) << property;
+    EXPECT_EQ(PortValue(row.index, LV2_CORE__designation), row.designation);
+  }
+  EXPECT_EQ(PortValue(46, LV2_CORE__default), "1.0");
+  EXPECT_EQ(PortValue(54, LV2_UNITS__unit), LV2_UNITS__db);
+  EXPECT_EQ(PortValue(56, LV2_ATOM__bufferType), LV2_ATOM__Sequence);
+  EXPECT_EQ(PortValue(56, LV2_ATOM__supports), LV2_TIME__Position);
+}
+
+TEST(LV2Plugin, DeclaresOnlyOptionalFeaturesAndTheStateInterface)
+{
+  const LilvPlugin* plugin = LilvTestWorld::Get().plugin;
+  EXPECT_STREQ(lilv_node_as_uri(lilv_plugin_get_uri(plugin)), "urn:com.Quillmere:Tidelark");
+  LilvNodes* required = lilv_plugin_get_required_features(plugin);
+  EXPECT_EQ(lilv_nodes_size(required), 0u);
+  lilv_nodes_free(required);
+  LilvNodes* optional = lilv_plugin_get_optional_features(plugin);
+  std::set<std::string> found;
+  LILV_FOREACH(nodes, i, optional)
+  found.insert(lilv_node_as_uri(lilv_nodes_get(optional, i)));
+  lilv_nodes_free(optional);
+  EXPECT_EQ(found, (std::set<std::string>{LV2_CORE__hardRTCapable, LV2_URID__map, LV2_OPTIONS__options}));
+  EXPECT_TRUE(lilv_plugin_has_extension_data(plugin, Uri(LV2_STATE__interface).node));
+}
+
+TEST(LV2Presets, TheBundleOffersEveryFactoryPresetUnderItsName)
+{
+  LilvTestWorld& w = LilvTestWorld::Get();
+  const Tidelark plug;
+  const std::vector<std::string> uris = w.PresetUris();
+  ASSERT_EQ(uris.size(), 21u);
+  for (int slot = 0; slot < 21; ++slot)
+  {
+    EXPECT_EQ(uris[slot], "urn:com.Quillmere:Tidelark:preset:" + std::to_string(slot));
+    Node preset = Uri(uris[slot].c_str());
+    lilv_world_load_resource(w.world, preset.node);
+    LilvNodes* labels = lilv_world_find_nodes(w.world, preset.node, Uri(kRdfsLabel).node, nullptr);
+    ASSERT_TRUE(labels && lilv_nodes_size(labels) == 1) << uris[slot];
+    EXPECT_STREQ(lilv_node_as_string(lilv_nodes_get_first(labels)), plug.GetPresetName(slot));
+    lilv_nodes_free(labels);
+  }
+}
