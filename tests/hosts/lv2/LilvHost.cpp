@@ -208,13 +208,16 @@ void LV2TestInstance::Run(const float* inL, const float* inR, const float* scL, 
   lilv_instance_run(mInstance, n);
 }
 
-StereoFloat LV2TestInstance::Process(const StereoFloat& in, size_t blockSize)
+StereoFloat LV2TestInstance::Process(const StereoFloat& in, size_t blockSize,
+                                     std::vector<std::pair<float, float>>* meters)
 {
   StereoFloat out{std::vector<float>(in.l.size()), std::vector<float>(in.r.size())};
   for (size_t start = 0; start < in.l.size(); start += blockSize)
   {
     const auto n = static_cast<uint32_t>(std::min(blockSize, in.l.size() - start));
     Run(in.l.data() + start, in.r.data() + start, nullptr, nullptr, out.l.data() + start, out.r.data() + start, n);
+    if (meters)
+      meters->emplace_back(mControls[LV2TestPorts::kGrL], mControls[LV2TestPorts::kGrR]);
   }
   return out;
 }

@@ -56,8 +56,9 @@ public:
   // Runs n frames; null side-chain pointers leave those ports unconnected.
   void Run(const float* inL, const float* inR, const float* scL, const float* scR, float* outL, float* outR,
            uint32_t n);
-  // Runs a whole signal in blocks of blockSize (side-chain unconnected), returns the output.
-  StereoFloat Process(const StereoFloat& in, size_t blockSize);
+  // Runs a whole signal in blocks of blockSize (side-chain unconnected), returns the output;
+  // meters, when given, receives the gain-reduction ports' values after every block.
+  StereoFloat Process(const StereoFloat& in, size_t blockSize, std::vector<std::pair<float, float>>* meters = nullptr);
 
   std::vector<uint8_t> SaveState();
   void RestoreState(const std::vector<uint8_t>& chunk);
