@@ -22,8 +22,9 @@ namespace
 constexpr int kPresetSlot = 15; // "LUFS: -18 In -14 Out"
 constexpr int kClipPort = 11;
 constexpr float kClip = 40.0f;
+constexpr int kLAutoReleasePort = 37;
 constexpr int kLSyncReleasePort = 39;
-constexpr float kLSyncRelease = 3.0f; // 1/4, so the host tempo matters
+constexpr float kLSyncRelease = 3.0f; // 1/4 with the automatic release on: the host tempo matters
 constexpr double kTempoBpm = 97.0;
 constexpr size_t kToolBlockSize = 512; // the tool's default block
 
@@ -91,7 +92,8 @@ TEST(LV2Render, TheDemoEqualsTheToolsRenderInBlocksOf1_37And512)
   CliRunner cli;
   WriteFloatWav(cli.Path("in.wav"), in);
   const CliResult rendered = cli.Run({"render", "in.wav", "out.wav", "--format", "f64", "--tempo", "97", "--preset",
-                                      std::to_string(kPresetSlot), "--set", "Clip=40", "--set", "L Sync Release=3",
+                                      std::to_string(kPresetSlot), "--set", "Clip=40", "--set", "L Auto Release=1",
+                                      "--set", "L Sync Release=3",
                                       "--meters", "meters.csv"});
   ASSERT_EQ(rendered.exitStatus, 0) << rendered.err;
   const std::vector<double> tool = ReadInterleavedDoubles(cli.Path("out.wav"));
@@ -106,6 +108,7 @@ TEST(LV2Render, TheDemoEqualsTheToolsRenderInBlocksOf1_37And512)
     host.LoadPreset(preset);
     host.Run(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0); // the host's next cycle
     host.Control(kClipPort) = kClip;
+    host.Control(kLAutoReleasePort) = 1.0f;
     host.Control(kLSyncReleasePort) = kLSyncRelease;
     host.QueueTempo(kTempoBpm, 0);
     std::vector<std::pair<float, float>> meters;

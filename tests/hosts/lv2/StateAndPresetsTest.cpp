@@ -1,0 +1,132 @@
+// The state property and the factory presets through the LV2 state interface and lilv.
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "hosts/cli/DemoSignal.h"
+#include "plugin/Parameters.h"
+#include "plugin/Tidelark.h"
+#include "tests/hosts/lv2/LilvHost.h"
+
+namespace
+{
+std::vector<uint64_t> Bits(const std::vector<double>& values)
+{
+  std::vector<uint64_t> bits;
+  for (const double v : values)
+    bits.push_back(std::bit_cast<uint64_t>(v));
+  return bits;
+}
+
+std::vector<double> CoreValues(const Tidelark& plug)
+{
+  std::vector<double> values;
+  for (int i = 0; i < kNumParams; ++i)
+    values.push_back(plug.Value(i));
+  return values;
+}
+
+StereoFloat DemoSeconds(double seconds)
+{
+  const AudioBuffer demo = MakeDemoSignal();
+  const auto n = static_cast<size_t>(seconds * demo.sampleRateHz);
+  StereoFloat in;
+  for (size_t i = 0; i < n; ++i)
+  {
+    in.l.push_back(static_cast<float>(demo.channels[0][i]));
+    in.r.push_back(static_cast<float>(demo.channels[1][i]));
+  }
+  return in;
+}
+
+// Host changes that start the coupling: linked channels mirror, the gain link compensates.
+void SetCoupledPorts(LV2TestInstance& host)
+{
+  host.Control(kLThreshold) = 22.5f;
+  host.Control(kLGainLink) = 0.0f;
+  host.Control(kLWetGain) = 3.0f;
+  host.Control(kTemph) = 35.0f;
+  host.Control(kOverSampling) = 1.0f;
+  host.Control(kLevelCalibration) = -3.3f;
+}
+} // namespace
+
+TEST(LV2State, SavesTheParameterValuesAsOneChunkOf368Bytes)
+{
+  LV2TestInstance host;
+  SetCoupledPorts(host);
+  host.Run(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+
+  Tidelark core; // the same host changes, in index order, on the core
+  for (const int idx : {kLWetGain, kLThreshold, kTemph, kOverSampling, kLGainLink, kLevelCalibration})
+  {
+    core.GetParam(idx)->Set(static_cast<double>(host.Control(idx)));
+    core.OnParamChange(idx, kHost);
+  }
+  std::vector<uint8_t> expected;
+  core.SerializeState(expected);
+  ASSERT_EQ(expected.size(), 368u);
+  EXPECT_EQ(host.SaveState(), expected);
+  EXPECT_EQ(host.Params()[kRThreshold], 22.5f); // mirrored by the coupling ...
+  EXPECT_EQ(host.Control(kRThreshold), 0.0f);   // ... and not written into the host's port
+}
+
+TEST(LV2State, RestoredIntoAFreshInstanceGivesTheSameValuesAndOutputBitForBit)
+{
+  const StereoFloat in = DemoSeconds(1.0);
+  LV2TestInstance original;
+  SetCoupledPorts(original);
+  const StereoFloat expected = original.Process(in, 256);
+  const std::vector<uint8_t> state = original.SaveState();
+
+  // A host restores the state, then sets its saved port values (which lack the coupling's values).
+  LV2TestInstance restored;
+  restored.RestoreState(state);
+  for (int i = 0; i < kNumParams; ++i)
+    restored.Control(i) = original.Control(i);
+  EXPECT_EQ(restored.SaveState(), state);
+  const StereoFloat out = restored.Process(in, 256);
+  EXPECT_EQ(restored.SaveState(), state);
+  EXPECT_EQ(out.l, expected.l);
+  EXPECT_EQ(out.r, expected.r);
+  EXPECT_EQ(Bits(restored.Params()), Bits(original.Params()));
+}
+
+TEST(LV2State, AValueChangedAfterARestoreIsAHostChange)
+{
+  LV2TestInstance host;
+  host.RestoreState(LV2TestInstance().SaveState());
+  host.Run(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+  host.Control(kLAttack) = 7.5f;
+  host.Run(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+  EXPECT_EQ(host.Params()[kLAttack], 7.5);
+  EXPECT_EQ(host.Params()[kRAttack], 7.5); // linked
+}
+
+TEST(LV2Presets, EveryPresetRecallsExactlyTheCoresValues)
+{
+  LilvTestWorld& w = LilvTestWorld::Get();
+  LV2TestInstance host;
+  SetCoupledPorts(host); // recalls must not depend on what came before
+  host.Run(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+  const std::vector<std::string> uris = w.PresetUris();
+  ASSERT_EQ(uris.size(), 21u);
+  for (int slot = 0; slot < 21; ++slot)
+  {
+    SCOPED_TRACE(uris[slot]);
+    Tidelark core;
+    ASSERT_TRUE(core.RestorePreset(slot));
+    const std::vector<double> expected = CoreValues(core);
+
+    host.LoadPreset(uris[slot]);
+    EXPECT_EQ(Bits(host.Params()), Bits(expected));
+    for (int i = 0; i < kNumParams; ++i)
+      EXPECT_EQ(host.Control(i), static_cast<float>(expected[i])) << i; // the preset's port values
+    host.Run(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+    EXPECT_EQ(Bits(host.Params()), Bits(expected)); // equal port values start no coupling
+  }
+}
