@@ -4,7 +4,7 @@ RELEASE := build/release
 ASAN := build/asan
 PLAIN := build/plain
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test bench clean install-lv2
 
 deps:
 	@bash scripts/install-deps.sh
@@ -33,6 +33,14 @@ test: deps $(RELEASE)/build.ninja $(ASAN)/build.ninja $(PLAIN)/build.ninja
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
 	cmake --build $(PLAIN) -j $(JOBS) --target tidelark_dsp_tests
 	$(PLAIN)/tests/dsp/tidelark_dsp_tests --gtest_brief=1
+
+# The LV2 bundle, built and copied to $(LV2_INSTALL_DIR) (default ~/.lv2), replacing an earlier copy.
+LV2_INSTALL_DIR ?= $(HOME)/.lv2
+install-lv2: deps $(RELEASE)/build.ninja
+	cmake --build $(RELEASE) -j $(JOBS) --target tidelark_lv2_bundle
+	mkdir -p "$(LV2_INSTALL_DIR)"
+	rm -rf "$(LV2_INSTALL_DIR)/tidelark.lv2"
+	cp -R $(RELEASE)/hosts/lv2/tidelark.lv2 "$(LV2_INSTALL_DIR)/"
 
 bench: build
 	$(RELEASE)/bench/tidelark_bench

@@ -7,6 +7,7 @@ packages=(
   g++ cmake ninja-build make pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev libsndfile1-dev libebur128-dev
+  lv2-dev liblilv-dev lilv-utils
 )
 
 missing=()
