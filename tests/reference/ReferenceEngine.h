@@ -1,0 +1,150 @@
+#pragma once
+// The plain reference engine: the whole signal flow frame by frame, one strip and one
+// sub-step at a time, every expression in the order the engine's rules write it. It is
+// written to be read and checked line by line, not to be fast; the optimised dsp::Engine
+// must give the same bits for every output sample and every published meter value.
+
+#include <cstdint>
+
+#include "dsp/BlockParams.h"
+
+namespace reference {
+
+class ReferenceEngine
+{
+public:
+  // Clears the long-lived states for a (new) sample rate; the filters are redesigned at the next block.
+  void Reset(double sampleRate);
+
+  // inputs[0..3]: 0, 1 main, 2, 3 key ("ext 1", "ext 2"); outputs[0..1]; all valid for nFrames.
+  void ProcessBlock(const dsp::BlockParams& params, double sampleRate, double tempoBpm,
+                    const double* const* inputs, double* const* outputs, int nFrames);
+
+  // The meter values of strip 0 or 1 after the last block.
+  double GainReductionDb(int strip) const { return mStrip[strip].gainReductionDb; }
+  double GainReductionNorm(int strip) const { return mStrip[strip].gainReductionNorm; }
+
+private:
+  static constexpr int kNumSlots = 32;
+  static constexpr double kTiny = 1e-15;  // offset added to signals and resting value of most states
+
+  // One slot of the shared coefficient table (a0 = 1).
+  struct Coefs
+  {
+    double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+  };
+
+  // Everything one channel strip (and its output channel) keeps, with its construction values.
+  struct Strip
+  {
+    // Values handed between the stages of one frame.
+    double rawIn = kTiny, stripIn = kTiny, inScaled = kTiny, keyMix = kTiny, feedbackSource = kTiny;
+    double envelope = kTiny, removed = kTiny, dryFeedback = kTiny, work = kTiny;
+    double gainReductionDb = kTiny, gainReductionNorm = kTiny;
+    // Biquad states, one pair per slot.
+    double z1[kNumSlots], z2[kNumSlots];
+    // Detector and envelope.
+    double prevDetectorInput = kTiny, prevDetectorLevel = kTiny, prevEnvelope = kTiny;
+    double lastDetectorSample = kTiny, activity = kTiny, slowActivity = kTiny, boost = kTiny;
+    double envState = 1.0;
+    double h3 = 0.0, h4 = 0.0, h5 = 0.0, h6 = 0.0;
+    // Wet stage.
+    double w1 = kTiny, w2 = kTiny, w3 = kTiny, w4 = kTiny, prevWetDrive = kTiny;
+    // Dry stage.
+    double d1 = 0.0, d2 = kTiny, d3 = kTiny, d4 = kTiny, d5 = kTiny, prevDryDifference = kTiny;
+    // Tone stage, accent and slow stage.
+    double t1 = kTiny, prevLowPassed = kTiny, t2 = 0.0, s1 = 0.0, s2 = 0.0, t3 = kTiny;
+    // Meter smoother M.
+    double meter = kTiny;
+    // Output clipper of this channel.
+    double prevPreClip = kTiny, x1 = 0.0, x2 = 0.0, f2Prev = 0.0, d1Prev = 0.0;
+
+    Strip();
+  };
+
+  // The parameter set one strip uses in a pass, with its per-block values.
+  struct StripSetup
+  {
+    const dsp::StripParams* params = nullptr;
+    double attack = 0.0;         // per-sub-step attack coefficient
+    double release = 0.0;        // per-sub-step release coefficient
+    double slowAutoRelease = 0.0;  // rs, or the tempo-synchronised release
+    double detectorThreshold = 0.0;
+    double gainThreshold = 1.0;
+    bool detectorActive = false;
+    bool gainActive = false;
+    int keyChannel = 0;
+  };
+
+  // Per-block values.
+  struct Block
+  {
+    int n = 8;                   // sub-steps N
+    double f = 0.125;            // 1 / N
+    double g = 1.0;              // min(1, 1 / rate ratio)
+    double e = 0.0;              // jitter depth
+    double arcDepth = 1.1547;    // D
+    double outputTrim = 1.0;     // T
+    double inv = 0.0;            // (double)(1.0f / fs)
+    double fastAutoRelease = 0.0;  // rf
+    double tempoBpm = 120.0;
+    double meterA = 0.0;         // 1 / (fs * 0.2)
+    bool linked = false;         // "Channel Link" 0
+    bool midSide = false;
+    bool delta = false;
+    StripSetup strip[2];
+  };
+
+  // Block setup.
+  void SetupBlock(const dsp::BlockParams& params, double sampleRate, double tempoBpm);
+  void Redesign();
+  void DesignSidechainFilters();
+  // Per frame, in the order of the signal flow.
+  void ProcessFrame(const double* const* inputs, double* const* outputs, int i);
+  void ReadInputs(const double* const* inputs, int i, double (&key)[2]);
+  void DetectorPass(int s, double key);
+  double DetectorLevel(int s, double d);
+  double Envelope(int s, double level);
+  void GainPass(int s);
+  void LinkEnvelopes();
+  double ComputeGain(int s);
+  void ApplyGain(int s, double gain);
+  void MeterUpdate(int s);
+  void MeterDecay(int s);
+  void WetStage(int s);
+  void DryStage(int s);
+  void ToneStage(int s);
+  void SlowStage(int s, double blend);
+  void StripBypass(int s);
+  void MidSideDecode();
+  void OutputPass(int j);
+  void Clipper(int j);
+  double AntialiasedHardClip(int j, double x);
+  void PowerOffReset(int j);
+
+  // Random generator and jitter factors.
+  std::uint64_t NextRandom();
+  double JitterSmooth();
+  double JitterLinear();
+  bool NextBit();
+
+  double Biquad(int s, int slot, double in);
+
+  // Block-level state.
+  const dsp::BlockParams* mParams = nullptr;
+  int mBypassAll = 0;
+  int mSubSteps = 8;
+  int mOversamplingIndex = 0;
+  bool mNeedsRecalc = true;
+  float mSampleRateF = 0.0f;
+  double mRateRatio = 1.0;
+  double mSlowCoef = 0.0;
+  double mSlowCoefComplement = 0.0;
+  std::uint64_t mRandom0 = 0x9E3779B97F4A7C15ull;  // the product's fixed seed word s0
+  std::uint64_t mRandom1 = 0;
+  Coefs mSlot[kNumSlots];
+  Block mBlock;
+  Strip mStrip[2];
+};
+
+} // namespace reference

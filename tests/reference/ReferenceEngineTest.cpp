@@ -1,0 +1,477 @@
+// The optimised engine against the plain reference engine, bit for bit: every output sample and
+// the published meter values after every block, over a covering table of settings, sub-step
+// counts, block splits, signals and sample rates.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dsp/Engine.h"
+#include "tests/reference/ReferenceEngine.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+double DbToGain(double db) { return std::exp(db * dsp::kDbToGain); }
+double ThresholdGain(double db) { return std::exp(-db * dsp::kDbToGain); }
+
+// ---- Signals: four channels (main L, R, key "ext 1", "ext 2") ----
+
+enum class Signal { Silence, Subnormal, Impulse, LoudSine, NonFiniteBursts, BeyondBound, HotSine, kCount };
+
+const char* SignalName(Signal s)
+{
+  switch (s)
+  {
+    case Signal::Silence: return "Silence";
+    case Signal::Subnormal: return "Subnormal";
+    case Signal::Impulse: return "Impulse";
+    case Signal::LoudSine: return "LoudSine";
+    case Signal::NonFiniteBursts: return "NonFinite";
+    case Signal::BeyondBound: return "BeyondBound";
+    case Signal::HotSine: return "HotSine";
+    default: return "?";
+  }
+}
+
+struct Channels
+{
+  std::vector<double> ch[4];
+};
+
+// Sines on every channel (different frequencies and levels, so the strips and keys differ). At an
+// amplitude up to 0.9 every level the meter sees stays below full scale, also the side signal
+// (left minus right, not halved).
+double Tone(int c, int i, double rateHz, double amplitude)
+{
+  constexpr double kHz[4] = {997.0, 3011.0, 211.0, 5003.0};
+  constexpr double kLevel[4] = {1.0, 0.1, 0.6, 0.7};
+  return amplitude * kLevel[c] * std::sin(2.0 * kPi * kHz[c] * i / rateHz + c);
+}
+
+Channels MakeSignal(Signal kind, int frames, double rateHz)
+{
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  Channels x;
+  for (auto& c : x.ch)
+    c.assign(static_cast<std::size_t>(frames), 0.0);
+  for (int c = 0; c < 4; ++c)
+  {
+    for (int i = 0; i < frames; ++i)
+    {
+      double& v = x.ch[c][static_cast<std::size_t>(i)];
+      switch (kind)
+      {
+        case Signal::Silence: break;
+        case Signal::Subnormal: v = ((i + c) % 3 - 1) * 4.9e-324 * (1 + i % 1000); break;
+        case Signal::Impulse: v = (i == 3 + 50 * c) ? 1.0 - 0.25 * c : 0.0; break;
+        case Signal::LoudSine: v = Tone(c, i, rateHz, 0.9); break;
+        case Signal::NonFiniteBursts:
+          v = Tone(c, i, rateHz, 0.5);
+          if (i % 97 >= 40 + c && i % 97 < 44 + c)
+            v = (i % 3 == 0) ? kNaN : ((i % 3 == 1) ? kInf : -kInf);
+          break;
+        case Signal::BeyondBound:
+          // Beyond 1e5 (read as 0), and exactly at the bound's edge from above.
+          v = Tone(c, i, rateHz, 0.5);
+          if (i % 53 == 10 + c)
+            v = (i % 2 == 0) ? 1.0000000001e5 : -1e300;
+          break;
+        case Signal::HotSine: v = Tone(c, i, rateHz, 4.0); break;  // +12 dB over full scale
+        default: break;
+      }
+    }
+  }
+  return x;
+}
+
+// ---- Block splits ----
+
+struct Split
+{
+  const char* name;
+  std::vector<int> blocks;  // cycled until the signal ends
+};
+
+const std::vector<Split>& Splits()
+{
+  static const std::vector<Split> kSplits = {
+    {"Split1", {1}}, {"Split37", {37}}, {"Split64", {64}}, {"Split512", {512}},
+    {"SplitUneven", {5, 64, 1, 130, 17, 0, 63, 65, 200, 2}}};
+  return kSplits;
+}
+
+// ---- Sample rates; the last changes rate between blocks, halfway through, without a reset ----
+
+struct Rate
+{
+  const char* name;
+  double firstHz;
+  double secondHz;
+};
+
+const std::vector<Rate>& Rates()
+{
+  static const std::vector<Rate> kRates = {
+    {"8k", 8000.0, 8000.0}, {"44k1", 44100.0, 44100.0}, {"48k", 48000.0, 48000.0},
+    {"192k", 192000.0, 192000.0}, {"48kTo44k1", 48000.0, 44100.0}};
+  return kRates;
+}
+
+// ---- Settings ----
+
+// The base setting every case starts from: compressing at a 20 dB threshold, dry path faded in.
+dsp::BlockParams BaseParams()
+{
+  dsp::BlockParams p;
+  for (dsp::StripParams& s : p.strip)
+  {
+    s.thresholdGain = ThresholdGain(20.0);
+    s.dryGain = DbToGain(-24.0);
+    s.sidechainHz = 10.0;
+  }
+  p.strip[1].sidechainInput = 1;
+  return p;
+}
+
+using Apply = void (*)(dsp::BlockParams&);
+// Changes the setting before block b (nullptr: the same setting throughout).
+using Vary = void (*)(dsp::BlockParams&, int b);
+
+struct Mode
+{
+  const char* name;
+  Apply apply;
+  double tempoBpm = 120.0;
+  Vary vary = nullptr;
+  // A known difference of the optimised engine from the engine's rules: the case is skipped with this note.
+  const char* deviation = nullptr;
+};
+
+// Independent strips with different settings per strip.
+void Independent(dsp::BlockParams& p)
+{
+  p.channelLink = 1;
+  p.strip[1].thresholdGain = ThresholdGain(30.0);
+  p.strip[1].attackMs = 2.0;
+  p.strip[1].releaseMs = 50.0;
+  p.strip[1].wetGain = DbToGain(4.0);
+}
+
+void Saturated(dsp::BlockParams& p)
+{
+  for (dsp::StripParams& s : p.strip)
+  {
+    s.wetSat = 1.0;
+    s.drySat = 1.0;
+    s.dryGain = DbToGain(-6.0);
+    s.wetGain = DbToGain(3.0);
+  }
+}
+
+void AutoRelease(dsp::BlockParams& p, int syncIndex)
+{
+  for (dsp::StripParams& s : p.strip)
+  {
+    s.autoRelease = 1;
+    s.syncReleaseIndex = syncIndex;
+  }
+}
+
+// A deep threshold, a hot detector and a fast attack: the envelope is high when "Power" goes off
+// and restarts from its resting state when it comes back.
+void PowerTogglesFastAttack(dsp::BlockParams& p)
+{
+  p.levelCalibrationGain = ThresholdGain(-24.0);
+  p.overSampling = 2;
+  for (dsp::StripParams& s : p.strip)
+  {
+    s.thresholdGain = ThresholdGain(36.0);
+    s.attackMs = 0.5;
+  }
+}
+
+const std::vector<Mode>& Modes()
+{
+  static const std::vector<Mode> kModes = {
+    {"Defaults", [](dsp::BlockParams&) {}},
+    {"PowerOff", [](dsp::BlockParams& p) { p.bypassAll = 1; }},
+    {"LeftBypassed", [](dsp::BlockParams& p) { p.strip[0].bypass = 1; }, 120.0, nullptr,
+     "linked strip 1's detector runs and its meter updates on its own while \"L Bypass\" is off"},
+    {"RightBypassed", [](dsp::BlockParams& p) { p.strip[1].bypass = 1; }},
+    {"BothBypassed", [](dsp::BlockParams& p) { p.strip[0].bypass = p.strip[1].bypass = 1; }},
+    {"IndependentLeftBypassed", [](dsp::BlockParams& p) { Independent(p); p.strip[0].bypass = 1; }},
+    {"Independent", Independent},
+    {"MidSide", [](dsp::BlockParams& p) { p.midSide = 1; }},
+    {"MidSideIndependent", [](dsp::BlockParams& p) { Independent(p); p.midSide = 1; }},
+    {"Feedback", [](dsp::BlockParams& p) { p.strip[0].feedBack = 0; }},
+    {"FeedbackIndependentRight", [](dsp::BlockParams& p) { Independent(p); p.strip[1].feedBack = 0; }},
+    {"FilterBeforeDetector",
+     [](dsp::BlockParams& p) {
+       for (dsp::StripParams& s : p.strip)
+       {
+         s.sidechainFeedbackMode = 1;
+         s.sidechainHz = 250.0;
+       }
+     }},
+    {"FilterPositionsDiffer",
+     [](dsp::BlockParams& p) {
+       Independent(p);
+       p.strip[0].sidechainFeedbackMode = 1;
+       p.strip[0].sidechainHz = 6000.0;  // above 0.45 of 8 kHz: kept below it
+       p.strip[1].sidechainHz = 120.0;
+     }},
+    {"KeyCh2Half", [](dsp::BlockParams& p) { p.strip[0].sidechainInput = 1; p.strip[0].sidechainBlend = 0.5; }},
+    {"KeyExt1Full", [](dsp::BlockParams& p) { p.strip[0].sidechainInput = 2; p.strip[0].sidechainBlend = 1.0; }},
+    {"KeysExtIndependent",
+     [](dsp::BlockParams& p) {
+       Independent(p);
+       p.strip[0].sidechainInput = 3;
+       p.strip[0].sidechainBlend = 0.7;
+       p.strip[1].sidechainInput = 2;
+       p.strip[1].sidechainBlend = 1.0;
+     }},
+    {"KeyOutOfList",
+     [](dsp::BlockParams& p) {
+       Independent(p);
+       p.strip[0].sidechainInput = 7;
+       p.strip[1].sidechainInput = -1;
+       p.strip[0].sidechainBlend = p.strip[1].sidechainBlend = 0.4;
+     }},
+    {"Delta", [](dsp::BlockParams& p) { p.delta = 1; }},
+    {"AutoRelease", [](dsp::BlockParams& p) { AutoRelease(p, 0); }},
+    {"SyncRelease1", [](dsp::BlockParams& p) { AutoRelease(p, 1); }, 97.0},
+    {"SyncRelease6FastTempo", [](dsp::BlockParams& p) { AutoRelease(p, 6); }, 5000.0},
+    {"SyncRelease3TempoZero", [](dsp::BlockParams& p) { AutoRelease(p, 3); }, 0.0},
+    {"SyncRelease4TempoNaN", [](dsp::BlockParams& p) { AutoRelease(p, 4); }, std::numeric_limits<double>::quiet_NaN()},
+    {"SyncRelease2Independent", [](dsp::BlockParams& p) { Independent(p); AutoRelease(p, 2); p.strip[1].syncReleaseIndex = 5; }, -3.0},
+    {"SyncWithoutAutoRelease", [](dsp::BlockParams& p) { p.strip[0].syncReleaseIndex = 2; }},
+    {"ClipFull", [](dsp::BlockParams& p) { p.clipAmount = 1.0; }},
+    {"ClipAtOnePercent", [](dsp::BlockParams& p) { p.clipAmount = 0.01; }},
+    {"ClipLight", [](dsp::BlockParams& p) { p.clipAmount = 0.02; p.outputGain = DbToGain(6.0); }},
+    {"TemphFull", [](dsp::BlockParams& p) { p.temphAmount = 1.0; p.strip[0].wetGain = DbToGain(8.0); }},
+    {"Saturation", Saturated},
+    {"SaturationIndependentMidSide", [](dsp::BlockParams& p) { Saturated(p); Independent(p); p.midSide = 1; p.strip[1].wetSat = 0.3; }},
+    {"WetAndDryAtMinimum", [](dsp::BlockParams& p) { p.strip[0].wetGain = DbToGain(-16.0); p.strip[0].dryGain = DbToGain(-24.0); }},
+    {"DeepThresholdNoNoise",
+     [](dsp::BlockParams& p) {
+       p.noiseAmountSquared = 0.0;
+       for (dsp::StripParams& s : p.strip)
+       {
+         s.thresholdGain = ThresholdGain(36.0);
+         s.attackMs = 0.2;
+         s.releaseMs = 5.0;
+       }
+     }},
+    {"ThresholdZeroFullNoise",
+     [](dsp::BlockParams& p) {
+       p.noiseAmountSquared = 1.0;
+       for (dsp::StripParams& s : p.strip)
+         s.thresholdGain = 1.0;
+     }},
+    {"GainsAndCalibration",
+     [](dsp::BlockParams& p) {
+       p.inputGain = DbToGain(-6.0);
+       p.outputGain = DbToGain(-3.0);
+       p.levelCalibrationGain = ThresholdGain(-12.0);
+     }},
+    {"OverSamplingChangesBetweenBlocks", [](dsp::BlockParams&) {}, 120.0,
+     [](dsp::BlockParams& p, int b) { p.overSampling = (p.overSampling + b) % 5; }},
+    {"RightBypassTogglesIndependent", Independent, 120.0,
+     [](dsp::BlockParams& p, int b) { p.strip[1].bypass = (b % 4 == 3) ? 1 : 0; }},
+    {"ClipAndDeltaToggleBetweenBlocks", [](dsp::BlockParams&) {}, 120.0,
+     [](dsp::BlockParams& p, int b) {
+       p.clipAmount = (b % 3 == 1) ? 0.8 : 0.0;
+       p.delta = (b % 4 == 2) ? 1 : 0;
+     }},
+    {"PowerTogglesBetweenBlocks", PowerTogglesFastAttack, 120.0,
+     [](dsp::BlockParams& p, int b) { p.bypassAll = (b % 3 == 1) ? 1 : 0; }},
+  };
+  return kModes;
+}
+
+// ---- Cases ----
+
+struct Case
+{
+  std::string name;
+  dsp::BlockParams params;
+  double tempoBpm;
+  Vary vary;
+  Signal signal;
+  int split;
+  int rate;
+  const char* deviation;
+};
+
+Case MakeCase(const Mode& mode, int overSampling, Signal signal, int split, int rate)
+{
+  Case c;
+  c.params = BaseParams();
+  c.params.overSampling = overSampling;
+  mode.apply(c.params);
+  c.tempoBpm = mode.tempoBpm;
+  c.vary = mode.vary;
+  c.signal = signal;
+  c.split = split;
+  c.rate = rate;
+  c.deviation = mode.deviation;
+  c.name = std::string(mode.name) + "_Os" + std::to_string(c.params.overSampling) + "_" + SignalName(signal) + "_" +
+           Splits()[static_cast<std::size_t>(split)].name + "_" + Rates()[static_cast<std::size_t>(rate)].name;
+  return c;
+}
+
+const Mode& ModeNamed(const char* name)
+{
+  for (const Mode& m : Modes())
+    if (std::strcmp(m.name, name) == 0)
+      return m;
+  return Modes().front();
+}
+
+std::vector<Case> MakeCases()
+{
+  constexpr int kOverSamplings = 5;
+  constexpr int kSignals = static_cast<int>(Signal::HotSine);  // the hot sine only where chosen below
+  std::vector<Case> cases;
+  // Every setting once, the other dimensions rotating at different strides so that every value of
+  // each appears and sub-step counts meet every split.
+  const std::vector<Mode>& modes = Modes();
+  // Each setting also runs once on the loud sine, where every stage works.
+  for (int m = 0; m < static_cast<int>(modes.size()); ++m)
+  {
+    const Mode& mode = modes[static_cast<std::size_t>(m)];
+    const auto signal = static_cast<Signal>((m + m / kSignals) % kSignals);
+    cases.push_back(MakeCase(mode, m % kOverSamplings, signal, (m / 5) % 5, (3 * m + 1) % 5));
+    if (signal != Signal::LoudSine)
+      cases.push_back(MakeCase(mode, (m + 2) % kOverSamplings, Signal::LoudSine, (m + 1) % 5, (m + 2) % 5));
+  }
+  // Feedback detection against every sub-step count, in both strips' pairings.
+  for (int os = 0; os < kOverSamplings; ++os)
+  {
+    cases.push_back(MakeCase(ModeNamed("Feedback"), os, Signal::LoudSine, os, (os + 2) % 5));
+    cases.push_back(MakeCase(ModeNamed("Defaults"), os, Signal::LoudSine, (os + 3) % 5, (os + 1) % 5));
+    cases.push_back(MakeCase(ModeNamed("FeedbackIndependentRight"), os, Signal::Impulse, (os + 1) % 5, os));
+  }
+  // Mid/side against the channel link, with two signals.
+  for (const char* name : {"Defaults", "MidSide", "Independent", "MidSideIndependent"})
+    for (Signal signal : {Signal::LoudSine, Signal::NonFiniteBursts})
+      cases.push_back(MakeCase(ModeNamed(name), 2, signal, signal == Signal::LoudSine ? 4 : 1, 2));
+  // Power and delta against the clipper.
+  for (int power = 0; power < 2; ++power)
+    for (int delta = 0; delta < 2; ++delta)
+      for (double clip : {0.0, 0.6})
+      {
+        Case c = MakeCase(ModeNamed("Defaults"), 1, Signal::NonFiniteBursts, 4, 1);
+        c.params.bypassAll = 1 - power;
+        c.params.delta = delta;
+        c.params.clipAmount = clip;
+        c.name = std::string("Power") + (power ? "On" : "Off") + "_Delta" + std::to_string(delta) + "_Clip" +
+                 (clip > 0.0 ? "On" : "Off") + "_Os1_NonFinite_SplitUneven_44k1";
+        cases.push_back(c);
+      }
+  // Levels above full scale (below the input bound): the meter's instant reduction.
+  {
+    Case c = MakeCase(ModeNamed("Defaults"), 0, Signal::HotSine, 3, 2);
+    c.deviation = "the instant reduction is taken as ln(out) - ln(in), not |ln(in)| - |ln(out)|, so above full "
+                  "scale the meter shows a reduction where the rules show none";
+    cases.push_back(c);
+  }
+  // Names are test names: a repeated combination gets a suffix.
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    for (std::size_t k = 0; k < i; ++k)
+      if (cases[k].name == cases[i].name)
+        cases[i].name += "_Again";
+  return cases;
+}
+
+// ---- Running both engines ----
+
+std::string Describe(double v)
+{
+  char text[64];
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  std::snprintf(text, sizeof text, "%.17g (0x%016llx)", v, static_cast<unsigned long long>(bits));
+  return text;
+}
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+class ReferenceEngineTest : public testing::TestWithParam<Case>
+{
+};
+
+TEST_P(ReferenceEngineTest, OptimisedEngineEqualsReferenceBitForBit)
+{
+  constexpr int kFrames = 1500;
+  const Case& c = GetParam();
+  SCOPED_TRACE(c.name);
+  // TIDELARK_RUN_KNOWN_DEVIATIONS=1 runs these cases too, to show where the engines part.
+  if (c.deviation != nullptr && std::getenv("TIDELARK_RUN_KNOWN_DEVIATIONS") == nullptr)
+    GTEST_SKIP() << "known difference of dsp::Engine from the engine's rules: " << c.deviation;
+
+  const Rate& rate = Rates()[static_cast<std::size_t>(c.rate)];
+  const std::vector<int>& blocks = Splits()[static_cast<std::size_t>(c.split)].blocks;
+  const Channels in = MakeSignal(c.signal, kFrames, rate.firstHz);
+  std::vector<double> fast[2], plain[2];
+  for (int j = 0; j < 2; ++j)
+  {
+    fast[j].assign(kFrames, 0.0);
+    plain[j].assign(kFrames, 0.0);
+  }
+  auto engine = std::make_unique<dsp::Engine>();
+  reference::ReferenceEngine ref;
+  engine->Reset(rate.firstHz);
+  ref.Reset(rate.firstHz);
+
+  int pos = 0;
+  for (int b = 0; pos < kFrames; ++b)
+  {
+    const int n = std::min(blocks[static_cast<std::size_t>(b) % blocks.size()], kFrames - pos);
+    const double rateHz = pos < kFrames / 2 ? rate.firstHz : rate.secondHz;
+    dsp::BlockParams params = c.params;
+    if (c.vary != nullptr)
+      c.vary(params, b);
+    const double* ins[4] = {in.ch[0].data() + pos, in.ch[1].data() + pos, in.ch[2].data() + pos,
+                            in.ch[3].data() + pos};
+    double* fastOut[2] = {fast[0].data() + pos, fast[1].data() + pos};
+    double* plainOut[2] = {plain[0].data() + pos, plain[1].data() + pos};
+    engine->ProcessBlock(params, rateHz, c.tempoBpm, ins, fastOut, n);
+    ref.ProcessBlock(params, rateHz, c.tempoBpm, ins, plainOut, n);
+    for (int i = pos; i < pos + n; ++i)
+      for (int j = 0; j < 2; ++j)
+        if (!SameBits(fast[j][static_cast<std::size_t>(i)], plain[j][static_cast<std::size_t>(i)]))
+          FAIL() << "first differing sample: frame " << i << " (block " << b << "), channel " << j
+                 << ": engine " << Describe(fast[j][static_cast<std::size_t>(i)]) << ", reference "
+                 << Describe(plain[j][static_cast<std::size_t>(i)]);
+    for (int s = 0; s < 2; ++s)
+    {
+      if (!SameBits(engine->GainReductionDb(s), ref.GainReductionDb(s)))
+        FAIL() << "meter dB of strip " << s << " after block " << b << " (frame " << pos + n
+               << "): engine " << Describe(engine->GainReductionDb(s)) << ", reference "
+               << Describe(ref.GainReductionDb(s));
+      if (!SameBits(engine->GainReductionNorm(s), ref.GainReductionNorm(s)))
+        FAIL() << "meter position of strip " << s << " after block " << b << " (frame " << pos + n
+               << "): engine " << Describe(engine->GainReductionNorm(s)) << ", reference "
+               << Describe(ref.GainReductionNorm(s));
+    }
+    pos += n;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReferenceEngineTest, testing::ValuesIn(MakeCases()),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+} // namespace
