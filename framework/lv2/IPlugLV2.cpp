@@ -100,7 +100,8 @@ void IPlugLV2::Run(uint32_t nFrames)
 
 // After a restore the restored values stand: the ports' values at the first run are the host's
 // view of the same state (for example its saved port values, which lack the coupling's values)
-// and are taken as applied. Otherwise every changed port is a host change.
+// and are taken as applied, and so are the restored values when a host sets them a run later.
+// Otherwise every changed port is a host change.
 void IPlugLV2::ApplyHostChanges()
 {
   if (mAdoptPortsAtNextRun)

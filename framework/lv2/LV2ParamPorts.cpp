@@ -5,21 +5,24 @@
 
 #include "framework/plug/IPluginBase.h"
 
+namespace
+{
+bool Same(float a, float b) { return a == b || std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+} // namespace
+
 LV2ParamPorts::LV2ParamPorts(const IPluginBase& plug)
   : mPorts(static_cast<size_t>(plug.NParams()), nullptr)
   , mApplied(static_cast<size_t>(plug.NParams()), 0.0f)
+  , mRestored(static_cast<size_t>(plug.NParams()), 0.0f)
 {
-  TakeParamsAsApplied(plug);
+  TakeRestoredValues(plug);
+  mRestoredStand = false;
 }
 
 bool LV2ParamPorts::Differs(int paramIdx) const
 {
   const float* port = mPorts[paramIdx];
-  if (!port)
-    return false;
-  const float value = *port;
-  const float applied = mApplied[paramIdx];
-  return value != applied && std::bit_cast<uint32_t>(value) != std::bit_cast<uint32_t>(applied);
+  return port && !Same(*port, mApplied[paramIdx]);
 }
 
 bool LV2ParamPorts::HasChanges() const
@@ -34,15 +37,21 @@ bool LV2ParamPorts::HasChanges() const
 
 void LV2ParamPorts::ApplyChanges(IPluginBase& plug)
 {
+  bool applied = false;
   for (int i = 0; i < static_cast<int>(mPorts.size()); ++i)
   {
     if (!Differs(i))
       continue;
     const float value = *mPorts[i];
     mApplied[i] = value;
+    if (mRestoredStand && Same(value, mRestored[i]))
+      continue;
     plug.GetParam(i)->Set(static_cast<double>(value));
     plug.OnParamChange(i, kHost);
+    applied = true;
   }
+  if (applied)
+    mRestoredStand = false;
 }
 
 void LV2ParamPorts::AdoptPortValues()
@@ -54,8 +63,12 @@ void LV2ParamPorts::AdoptPortValues()
   }
 }
 
-void LV2ParamPorts::TakeParamsAsApplied(const IPluginBase& plug)
+void LV2ParamPorts::TakeRestoredValues(const IPluginBase& plug)
 {
   for (int i = 0; i < plug.NParams(); ++i)
-    mApplied[i] = static_cast<float>(plug.GetParam(i)->Value());
+  {
+    mRestored[i] = static_cast<float>(plug.GetParam(i)->Value());
+    mApplied[i] = mRestored[i];
+  }
+  mRestoredStand = true;
 }

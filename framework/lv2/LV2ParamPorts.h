@@ -21,17 +21,20 @@ public:
   bool HasChanges() const;
   // Audio thread: applies every changed port in index order as a host change (the value
   // constrained into the parameter, then OnParamChange with the host as source), so that the
-  // coupling runs as for host automation. Never allocates or locks.
+  // coupling runs as for host automation. Until the first such change after a restore, a port
+  // that the host sets to its restored value is taken as applied instead. Never allocates or locks.
   void ApplyChanges(IPluginBase& plug);
   // Audio thread: takes the connected ports' current values as applied without applying them.
   void AdoptPortValues();
   // Instantiation thread, after a restore: the restored values, rounded to the port's float,
-  // are taken as applied, so ports that the host sets to them start no change.
-  void TakeParamsAsApplied(const IPluginBase& plug);
+  // are taken as applied, so ports that the host sets to them (now or later) start no change.
+  void TakeRestoredValues(const IPluginBase& plug);
 
 private:
   bool Differs(int paramIdx) const;
 
   std::vector<const float*> mPorts;
   std::vector<float> mApplied;
+  std::vector<float> mRestored;
+  bool mRestoredStand = false; // no host change applied since the last restore
 };

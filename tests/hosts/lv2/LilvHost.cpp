@@ -265,10 +265,10 @@ void LV2TestInstance::SetPortValue(const char* symbol, void* userData, const voi
   const int index = w.PortIndex(symbol);
   if (index < 0 || type != w.Map(LV2_ATOM__Float) || size != sizeof(float))
     throw std::runtime_error(std::string("unexpected preset port value for ") + symbol);
-  std::memcpy(&self->mControls[index], value, sizeof(float));
+  std::memcpy(&(*self->mPortValueTarget)[index], value, sizeof(float));
 }
 
-void LV2TestInstance::LoadPreset(const std::string& uri)
+void LV2TestInstance::LoadPreset(const std::string& uri, bool portsOneRunLate)
 {
   LilvTestWorld& w = LilvTestWorld::Get();
   LilvNode* node = lilv_new_uri(w.world, uri.c_str());
@@ -277,6 +277,14 @@ void LV2TestInstance::LoadPreset(const std::string& uri)
   lilv_node_free(node);
   if (!state)
     throw std::runtime_error("no preset " + uri);
+  std::vector<float> late = mControls;
+  mPortValueTarget = portsOneRunLate ? &late : &mControls;
   lilv_state_restore(state, mInstance, SetPortValue, this, 0, nullptr);
+  mPortValueTarget = &mControls;
   lilv_state_free(state);
+  if (portsOneRunLate)
+  {
+    Run(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+    mControls = late;
+  }
 }

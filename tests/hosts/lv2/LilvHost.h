@@ -65,7 +65,9 @@ public:
   // The parameter values as the saved state holds them.
   std::vector<double> Params();
   // Recalls a preset as a host's preset menu does (lilv_state_restore: state, then ports).
-  void LoadPreset(const std::string& uri);
+  // portsOneRunLate: the host writes the port values only after one more run, as a host that
+  // copies its controls into the port buffers at the start of its next cycle.
+  void LoadPreset(const std::string& uri, bool portsOneRunLate = false);
 
 private:
   static void SetPortValue(const char* symbol, void* userData, const void* value, uint32_t size, uint32_t type);
@@ -73,6 +75,7 @@ private:
 
   LilvInstance* mInstance = nullptr;
   std::vector<float> mControls;
+  std::vector<float>* mPortValueTarget = &mControls;
   std::vector<std::pair<int64_t, double>> mTempos;
   alignas(8) uint8_t mSequence[4096];
   int32_t mMaxBlock = 0;

@@ -115,14 +115,16 @@ TEST(LV2Presets, EveryPresetRecallsExactlyTheCoresValues)
   host.Run(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
   const std::vector<std::string> uris = w.PresetUris();
   ASSERT_EQ(uris.size(), 21u);
-  for (int slot = 0; slot < 21; ++slot)
+  for (int recall = 0; recall < 42; ++recall)
   {
-    SCOPED_TRACE(uris[slot]);
+    const int slot = recall % 21;
+    const bool portsOneRunLate = recall >= 21;
+    SCOPED_TRACE(uris[slot] + (portsOneRunLate ? ", port values one run late" : ""));
     Tidelark core;
     ASSERT_TRUE(core.RestorePreset(slot));
     const std::vector<double> expected = CoreValues(core);
 
-    host.LoadPreset(uris[slot]);
+    host.LoadPreset(uris[slot], portsOneRunLate);
     EXPECT_EQ(Bits(host.Params()), Bits(expected));
     for (int i = 0; i < kNumParams; ++i)
       EXPECT_EQ(host.Control(i), static_cast<float>(expected[i])) << i; // the preset's port values
