@@ -31,8 +31,8 @@ test: deps $(RELEASE)/build.ninja $(ASAN)/build.ninja $(PLAIN)/build.ninja
 	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS)
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
-	cmake --build $(PLAIN) -j $(JOBS) --target tidelark_dsp_tests
-	$(PLAIN)/tests/dsp/tidelark_dsp_tests --gtest_brief=1
+	cmake --build $(PLAIN) -j $(JOBS) --target tidelark_dsp_tests tidelark_reference_tests
+	$(PLAIN)/tests/dsp/tidelark_dsp_tests --gtest_brief=1 && $(PLAIN)/tests/reference/tidelark_reference_tests --gtest_brief=1
 
 # The LV2 bundle, built and copied to $(LV2_INSTALL_DIR) (default ~/.lv2), replacing an earlier copy.
 LV2_INSTALL_DIR ?= $(HOME)/.lv2

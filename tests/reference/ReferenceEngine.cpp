@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 namespace reference {
 namespace {
@@ -26,6 +27,15 @@ constexpr double kClipTolerance = 1e-5;
 constexpr double kTrimSmall = 0.9988493699365052;           // -0.01 dB
 constexpr double kTrimLarge = 0.9885530946569389;           // -0.1 dB
 constexpr double kSyncReleaseFloor = 1e-37;
+constexpr float kSlowTimeFactor = 1200.0f;                  // very slow coefficient 2 / (fs * 1200): 600 s
+constexpr std::uint64_t kJitterPositions = 44100;           // a draw's position: (r mod 44100) / 22050
+constexpr double kJitterHalfPositions = 22050.0;
+constexpr double kSubStepLowPassHz = 18000.0;
+constexpr double kButterworthQ = 0.7071;
+constexpr double kSidechainQ = 0.6071;
+constexpr double kSidechainLowestHz = 10.0;                 // a cutoff below 11 Hz designs 10 Hz
+constexpr double kClipJitterUp = 1.0000001;                 // the clipper's near-unity random factor
+constexpr double kClipJitterDown = 0.9999999;
 
 // The product's decided limits (beyond the engine's rules): the lowest processed rate, the input
 // bound, the tempo range and the highest design frequency as a share of its design rate.
@@ -83,30 +93,32 @@ double HalfSample(double v, double& h)
 enum class Kind { LowPass, HighPass, BandPass };
 
 // Bilinear design with pre-warping from the ratio fc / rate; every coefficient flushed.
-void Design(Kind kind, double ratio, double q, double& b0, double& b1, double& b2, double& a1, double& a2)
+Coefs Design(Kind kind, double ratio, double q)
 {
   const double K = std::tan(kPi * ratio);
   const double n = 1.0 / (1.0 + K / q + K * K);
-  a1 = Flush(2.0 * (K * K - 1.0) * n);
-  a2 = Flush((1.0 - K / q + K * K) * n);
+  Coefs c;
+  c.a1 = Flush(2.0 * (K * K - 1.0) * n);
+  c.a2 = Flush((1.0 - K / q + K * K) * n);
   switch (kind)
   {
     case Kind::LowPass:
-      b0 = Flush(K * K * n);
-      b1 = Flush(2.0 * (K * K * n));
-      b2 = b0;
+      c.b0 = Flush(K * K * n);
+      c.b1 = Flush(2.0 * (K * K * n));
+      c.b2 = c.b0;
       break;
     case Kind::HighPass:
-      b0 = Flush(n);
-      b1 = Flush(-2.0 * n);
-      b2 = Flush(n);
+      c.b0 = Flush(n);
+      c.b1 = Flush(-2.0 * n);
+      c.b2 = Flush(n);
       break;
     case Kind::BandPass:
-      b0 = Flush(K / q * n);
-      b1 = 0.0;
-      b2 = Flush(-(K / q * n));
+      c.b0 = Flush(K / q * n);
+      c.b1 = 0.0;
+      c.b2 = Flush(-(K / q * n));
       break;
   }
+  return c;
 }
 
 // A main or key sample as the engine reads it: a non-finite one, or one beyond 1e5 (100 dB over
@@ -266,8 +278,9 @@ void ReferenceEngine::SetupBlock(const dsp::BlockParams& params, double sampleRa
     st.attack = attackCoef / N + kTiny;
     st.release = releaseCoef / N + kTiny;
     st.slowAutoRelease = b.inv * 0.5 / N;
-    // The tempo-synchronised release replaces the slow auto-release coefficient: list entries 1 to
-    // 6 are the note values 1/1 to 1/32 of a 4/4 bar, entry 0 is no synchronisation.
+    // With auto release, the tempo-synchronised release replaces its slow coefficient (without auto
+    // release it has no effect). List entries 1 to 6 are the note values 1/1 to 1/32 of a 4/4 bar and
+    // the note value sets the time, not the entry's position in the list; entry 0 is no synchronisation.
     if (P.autoRelease == 1 && P.syncReleaseIndex >= 1 && P.syncReleaseIndex <= 6)
     {
       const double beats = 4.0 / std::pow(2.0, static_cast<double>(P.syncReleaseIndex - 1));
@@ -290,24 +303,20 @@ void ReferenceEngine::Redesign()
   constexpr int kCounts[5] = {2, 4, 8, 12, 16};
   if (mOversamplingIndex >= 0 && mOversamplingIndex <= 4)
     mSubSteps = kCounts[mOversamplingIndex];
-  mSlowCoef = Flush(2.0 / Flush(static_cast<double>(mSampleRateF * 1200.0f)));
+  mSlowCoef = Flush(2.0 / Flush(static_cast<double>(mSampleRateF * kSlowTimeFactor)));
   mSlowCoefComplement = 1.0 - mSlowCoef;
 
   // The sub-step low-passes at N times the rate: the rate a float product, 18 kHz divided by it in
   // double. Every design frequency is kept below 0.45 of its design rate, so low rates stay stable.
   const double subRate = static_cast<double>(static_cast<float>(mSubSteps) * mSampleRateF);
-  const double subRatio = std::min(18000.0, kMaxDesignRatio * subRate) / subRate;
+  const double subRatio = std::min(kSubStepLowPassHz, kMaxDesignRatio * subRate) / subRate;
   for (int slot : {kSlotDetector9, kSlotDetector10, kSlotDetector11, kSlotDetector12, kSlotDetector13, kSlotDryLowPass})
-  {
-    Coefs& c = mSlot[slot];
-    Design(Kind::LowPass, subRatio, 0.7071, c.b0, c.b1, c.b2, c.a1, c.a2);
-  }
+    mSlot[slot] = Design(Kind::LowPass, subRatio, kButterworthQ);
   // The tone and slow filters at the base rate, the ratio formed in single precision.
   const auto fixed = [&](int slot, Kind kind, double fcHz, double q) {
     const double fcUsedHz = std::min(fcHz, kMaxDesignRatio * static_cast<double>(mSampleRateF));
     const double ratio = static_cast<double>(static_cast<float>(fcUsedHz) / mSampleRateF);
-    Coefs& c = mSlot[slot];
-    Design(kind, ratio, q, c.b0, c.b1, c.b2, c.a1, c.a2);
+    mSlot[slot] = Design(kind, ratio, q);
   };
   fixed(kSlotBand275, Kind::BandPass, 275.0, 0.3071);
   fixed(kSlotBand1750, Kind::BandPass, 1750.0, 0.44);
@@ -324,11 +333,10 @@ void ReferenceEngine::DesignSidechainFilters()
   {
     double fcHz = mBlock.strip[s].params->sidechainHz;
     if (fcHz < 11.0)
-      fcHz = 10.0;
+      fcHz = kSidechainLowestHz;
     // Kept below 0.45 of the rate like every design.
     const double ratio = std::min(fcHz, kMaxDesignRatio * rate) / rate;
-    Coefs& c = mSlot[kSlotSidechain0 + s];
-    Design(Kind::HighPass, ratio, 0.6071, c.b0, c.b1, c.b2, c.a1, c.a2);
+    mSlot[kSlotSidechain0 + s] = Design(Kind::HighPass, ratio, kSidechainQ);
   }
 }
 
@@ -348,14 +356,14 @@ std::uint64_t ReferenceEngine::NextRandom()
 
 double ReferenceEngine::JitterSmooth()
 {
-  const double u = Clamp(static_cast<double>(NextRandom() % 44100u) / 22050.0, 0.0, 1.0);
+  const double u = Clamp(static_cast<double>(NextRandom() % kJitterPositions) / kJitterHalfPositions, 0.0, 1.0);
   const double m = 0.7 * (1.0 - S(u)) + 1.3 * S(u);
   return m * mBlock.e + (1.0 - mBlock.e);
 }
 
 double ReferenceEngine::JitterLinear()
 {
-  const double u = Clamp(static_cast<double>(NextRandom() % 44100u) / 22050.0, 0.0, 1.0);
+  const double u = Clamp(static_cast<double>(NextRandom() % kJitterPositions) / kJitterHalfPositions, 0.0, 1.0);
   const double m = 0.7 * (1.0 - u) + 1.3 * u;
   return m * mBlock.e + (1.0 - mBlock.e);
 }
@@ -805,7 +813,7 @@ void ReferenceEngine::Clipper(int j)
   double sum = 0.0;
   for (int i = 0; i < b.n; ++i)
   {
-    const double ls = NextBit() ? 1.0000001 : 0.9999999;
+    const double ls = NextBit() ? kClipJitterUp : kClipJitterDown;
     const double t = i * b.f * ls;
     const double arc = std::sqrt((2.0 - t) * t);
     const double u = a * ls;

@@ -10,6 +10,12 @@
 
 namespace reference {
 
+// Biquad coefficients of one slot of the shared table (a0 = 1).
+struct Coefs
+{
+  double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+};
+
 class ReferenceEngine
 {
 public:
@@ -27,12 +33,6 @@ public:
 private:
   static constexpr int kNumSlots = 32;
   static constexpr double kTiny = 1e-15;  // offset added to signals and resting value of most states
-
-  // One slot of the shared coefficient table (a0 = 1).
-  struct Coefs
-  {
-    double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-  };
 
   // Everything one channel strip (and its output channel) keeps, with its construction values.
   struct Strip

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ double ThresholdGain(double db) { return std::exp(-db * dsp::kDbToGain); }
 
 // ---- Signals: four channels (main L, R, key "ext 1", "ext 2") ----
 
-enum class Signal { Silence, Subnormal, Impulse, LoudSine, NonFiniteBursts, BeyondBound, HotSine, kCount };
+enum class Signal { Silence, Subnormal, Impulse, LoudSine, NonFiniteBursts, BeyondBound, HotSine };
 
 const char* SignalName(Signal s)
 {
@@ -395,6 +396,9 @@ std::vector<Case> MakeCases()
         cases[i].name += "_Again";
   return cases;
 }
+
+// gtest prints a case by its name.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // ---- Running both engines ----
 
