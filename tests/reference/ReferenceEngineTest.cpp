@@ -126,7 +126,9 @@ const std::vector<Rate>& Rates()
 {
   static const std::vector<Rate> kRates = {
     {"8k", 8000.0, 8000.0}, {"44k1", 44100.0, 44100.0}, {"48k", 48000.0, 48000.0},
-    {"192k", 192000.0, 192000.0}, {"48kTo44k1", 48000.0, 44100.0}};
+    {"192k", 192000.0, 192000.0}, {"48kTo44k1", 48000.0, 44100.0},
+    // Below the lowest processed rate (passed through, no state touched), then 44.1 kHz.
+    {"2kTo44k1", 2000.0, 44100.0}};
   return kRates;
 }
 
@@ -382,6 +384,9 @@ std::vector<Case> MakeCases()
                  (clip > 0.0 ? "On" : "Off") + "_Os1_NonFinite_SplitUneven_44k1";
         cases.push_back(c);
       }
+  // A rate below the lowest processed one before the first processed block.
+  for (const char* name : {"Defaults", "ClipFull", "Feedback"})
+    cases.push_back(MakeCase(ModeNamed(name), 3, Signal::LoudSine, 4, 5));
   // Levels above full scale (below the input bound): the meter's instant reduction.
   {
     Case c = MakeCase(ModeNamed("Defaults"), 0, Signal::HotSine, 3, 2);
