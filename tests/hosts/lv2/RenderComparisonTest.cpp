@@ -44,14 +44,22 @@ std::vector<std::pair<float, float>> ReadMeterCsv(const std::string& path)
   return rows;
 }
 
+// The whole demo; its first bar in the unoptimised sanitizer build, where the whole one takes minutes.
+#ifdef NDEBUG
+constexpr size_t kDemoFrames = 8 * 48000;
+#else
+constexpr size_t kDemoFrames = 2 * 48000;
+#endif
+
 StereoFloat FloatDemo()
 {
   const AudioBuffer demo = MakeDemoSignal();
   StereoFloat in;
-  for (const double s : demo.channels[0])
-    in.l.push_back(static_cast<float>(s));
-  for (const double s : demo.channels[1])
-    in.r.push_back(static_cast<float>(s));
+  for (size_t i = 0; i < kDemoFrames; ++i)
+  {
+    in.l.push_back(static_cast<float>(demo.channels[0][i]));
+    in.r.push_back(static_cast<float>(demo.channels[1][i]));
+  }
   return in;
 }
 

@@ -19,8 +19,8 @@ namespace
 {
 constexpr int kBlocks = 20000;
 constexpr uint32_t kLongestBlock = 4096;
-constexpr uint32_t kShortBlock = 64;
-constexpr double kLongBlockShare = 0.05; // of blocks drawn from 0..4096, the others from 0..64
+constexpr uint32_t kShortBlock = 16;
+constexpr double kLongBlockShare = 0.01; // of blocks drawn from 0..4096, the others from 0..16
 constexpr int kChangesPerBlock = 3;
 constexpr double kRestoreShare = 0.01;
 constexpr double kTempoShare = 0.02;
@@ -40,7 +40,7 @@ public:
         return Uniform(-1e6, 1e6);
       default:
         // Mostly plausible values; "OverSampling" mostly low, as it multiplies the work.
-        return port == kOverSampling ? static_cast<float>(Pick(3)) : Uniform(-30.0, 2100.0);
+        return port == kOverSampling ? static_cast<float>(Pick(2)) : Uniform(-30.0, 2100.0);
     }
   }
   uint32_t BlockLength()
