@@ -210,7 +210,14 @@ const std::vector<Mode>& Modes()
   static const std::vector<Mode> kModes = {
     {"Defaults", [](dsp::BlockParams&) {}},
     {"PowerOff", [](dsp::BlockParams& p) { p.bypassAll = 1; }},
-    {"LeftBypassed", [](dsp::BlockParams& p) { p.strip[0].bypass = 1; }, 120.0, nullptr,
+    // Linked strip 1 runs with the left settings: its detector hears the loud "ext 1" key.
+    {"LeftBypassed",
+     [](dsp::BlockParams& p) {
+       p.strip[0].bypass = 1;
+       p.strip[0].sidechainInput = 2;
+       p.strip[0].sidechainBlend = 1.0;
+     },
+     120.0, nullptr,
      "linked strip 1's detector runs and its meter updates on its own while \"L Bypass\" is off"},
     {"RightBypassed", [](dsp::BlockParams& p) { p.strip[1].bypass = 1; }},
     {"BothBypassed", [](dsp::BlockParams& p) { p.strip[0].bypass = p.strip[1].bypass = 1; }},
