@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build make pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  nlohmann-json3-dev libsndfile1-dev libebur128-dev
+  nlohmann-json3-dev libsndfile1-dev libebur128-dev libcli11-dev
   lv2-dev liblilv-dev lilv-utils
 )
 

@@ -4,16 +4,16 @@
 #include <string>
 
 #include "framework/plug/ChannelIO.h"
+#include "hosts/cli/CommandLine.h"
 #include "hosts/cli/Commands.h"
 #include "hosts/cli/HostedInstance.h"
-#include "hosts/cli/TerminalText.h"
 #include "hosts/cli/ValueText.h"
 #include "plugin/Tidelark.h"
 
 namespace
 {
+constexpr const char* kInfoUsage = "usage: tidelark info\n";
 constexpr const char* kInfoHelp =
-  "usage: tidelark info\n"
   "\n"
   "Prints the plug-in's identity (names, codes, version, channel configurations), its\n"
   "parameters (index, name, current value, display text with label, range) and its preset\n"
@@ -132,16 +132,18 @@ void PrintPresets(const Tidelark& plug)
 
 int RunInfo(Args args)
 {
-  for (const std::string_view arg : args)
+  bool help = false;
+  CLI::App parser("tidelark info");
+  PrepareCommandParser(parser);
+  parser.add_flag("--help,-h", help)->disable_flag_override();
+  std::string error;
+  if (!ParseCommandLine(parser, args, error))
+    return FailUsage("info", error, kInfoUsage);
+  if (help)
   {
-    if (arg == "--help" || arg == "-h")
-    {
-      std::fputs(kInfoHelp, stdout);
-      return kExitOk;
-    }
-    std::fprintf(stderr, "tidelark info: unexpected argument %s (see 'tidelark info --help')\n",
-                 Quoted(arg).c_str());
-    return kExitFailure;
+    std::fputs(kInfoUsage, stdout);
+    std::fputs(kInfoHelp, stdout);
+    return kExitOk;
   }
   const auto plug = MakeHostedInstance();
   PrintIdentity(plug->GetConfig());

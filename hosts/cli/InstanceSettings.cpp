@@ -1,6 +1,5 @@
-#include "hosts/cli/RenderSettings.h"
+#include "hosts/cli/InstanceSettings.h"
 
-#include "hosts/cli/HostedInstance.h"
 #include "hosts/cli/NumberText.h"
 #include "hosts/cli/ParamArgs.h"
 #include "hosts/cli/StateFile.h"
@@ -41,7 +40,7 @@ std::optional<int> FindFactoryPreset(const Tidelark& plug, const std::string& te
   return std::nullopt;
 }
 
-bool ApplyRenderSettings(Tidelark& plug, const RenderSettings& settings, std::string& error)
+bool ApplySettings(Tidelark& plug, const InstanceSettings& settings, const char* command, std::string& error)
 {
   // Everything is checked before anything changes, so that a bad setting reports itself
   // whatever its position.
@@ -77,6 +76,6 @@ bool ApplyRenderSettings(Tidelark& plug, const RenderSettings& settings, std::st
     return false;
   }
   for (const ParamAssignment& change : changes)
-    ApplyHostChange(plug, change, "render");
+    ApplyHostChange(plug, change, command);
   return true;
 }

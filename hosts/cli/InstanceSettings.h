@@ -1,6 +1,6 @@
 #pragma once
-// Applying the settings of a render to a fresh instance, in a fixed order: saved state,
-// factory preset, preset slot, then each parameter change in command-line order.
+// The settings a command gives a new instance, applied in a fixed order: saved state, factory
+// preset, preset slot, then each parameter change in command-line order.
 
 #include <cstdint>
 #include <optional>
@@ -9,7 +9,7 @@
 
 class Tidelark;
 
-struct RenderSettings
+struct InstanceSettings
 {
   std::optional<std::vector<uint8_t>> state;
   std::optional<std::string> preset; // a factory preset's slot number or name
@@ -21,7 +21,8 @@ struct RenderSettings
 // values) and applies them. On failure says why in error; the instance is then discarded.
 // Values that the parameter cannot hold as given (out of range, between steps) are stored
 // constrained, with a note on stderr.
-bool ApplyRenderSettings(Tidelark& plug, const RenderSettings& settings, std::string& error);
+// command names the command in the notes ("render", "preset save").
+bool ApplySettings(Tidelark& plug, const InstanceSettings& settings, const char* command, std::string& error);
 
 // The factory preset slot named by text (a slot number or a preset name), or nothing with
 // the reason in error.

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "hosts/cli/CommandLine.h"
 #include "hosts/cli/Commands.h"
 #include "hosts/cli/NumberText.h"
 #include "hosts/cli/ParamArgs.h"
+#include "hosts/cli/InstanceSettings.h"
+#include "hosts/cli/SettingsOptions.h"
 #include "hosts/cli/StateFile.h"
 #include "hosts/cli/TerminalText.h"
 #include "plugin/Tidelark.h"
@@ -16,28 +19,30 @@
 
 namespace
 {
-constexpr const char* kPresetsUsage =
-  "usage: tidelark presets\n"
+constexpr const char* kPresetsUsage = "usage: tidelark presets\n";
+constexpr const char* kPresetsHelp =
   "\n"
   "Lists the preset slots as the preset browser's menu shows them: the factory preset's\n"
   "name, \"empty\" for an unused slot, or \"- User: \" and the stored name for a slot with a\n"
   "user preset file. '*' marks the current slot of a new instance.\n";
 
 constexpr const char* kPresetUsage =
-  "usage: tidelark preset save N NAME [--state FILE] [--set NAME=VALUE ...]\n"
-  "       tidelark preset reset N\n"
-  "\n"
-  "save   writes the user preset file of slot N (0 to 39) under the name NAME, from the\n"
-  "       default settings (slot 0's user preset is not applied first) changed by the\n"
-  "       options, in this order:\n"
-  "         --state FILE       restore a saved state: 46 little-endian doubles, 368 bytes\n"
-  "         --set NAME=VALUE   change a parameter as the host would (coupling applies);\n"
-  "                            NAME is a display name or an index, VALUE is in the\n"
-  "                            parameter's unit or one of its value texts; repeatable\n"
-  "       \"OverSampling\", \"Delta\" and \"Comparison slot\" are never stored.\n"
-  "reset  deletes the user preset file of slot N; the slot shows its factory preset again.\n"
-  "\n"
-  "Files live in $XDG_DATA_HOME (or ~/.local/share)/Quillmere/Tidelark Presets/.\n";
+  "usage: tidelark preset save [OPTIONS] N NAME\n"
+  "       tidelark preset reset N\n";
+
+std::string PresetHelp()
+{
+  return std::string(kPresetUsage) +
+         "\n"
+         "save   writes the user preset file of slot N (0 to 39) under the name NAME, from the\n"
+         "       default settings (slot 0's user preset is not applied first) changed by the\n"
+         "       settings options, applied in this order:\n" +
+         kSettingsHelp +
+         "       \"OverSampling\", \"Delta\" and \"Comparison slot\" are never stored.\n"
+         "reset  deletes the user preset file of slot N; the slot shows its factory preset again.\n"
+         "\n"
+         "Files live in $XDG_DATA_HOME (or ~/.local/share)/Quillmere/Tidelark Presets/.\n";
+}
 
 // A slot number from 0 to kNumPresets - 1, in plain decimal.
 std::optional<int> ParseSlot(std::string_view text)
@@ -46,14 +51,6 @@ std::optional<int> ParseSlot(std::string_view text)
   if (!slot || *slot < 0 || *slot >= kNumPresets)
     return std::nullopt;
   return slot;
-}
-
-bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
-
-int Fail(const char* command, const std::string& message)
-{
-  std::fprintf(stderr, "tidelark %s: %s\n", command, message.c_str());
-  return kExitFailure;
 }
 
 // The expanded file of a slot, or nothing when no user data folder is known.
@@ -95,78 +92,56 @@ bool IsValidUtf8(const std::string& text)
 int RunPresetSave(Args args)
 {
   constexpr const char* kCommand = "preset save";
-  std::vector<std::string_view> positional;
-  std::optional<std::string> statePath;
-  std::vector<std::string_view> assignments;
-  bool optionsEnded = false;
-  for (size_t i = 0; i < args.size(); ++i)
+  bool help = false;
+  SettingsOptions settingsOptions;
+  std::vector<std::string> positional;
+  CLI::App parser("tidelark preset save");
+  PrepareCommandParser(parser);
+  parser.add_flag("--help,-h", help)->disable_flag_override();
+  AddSettingsOptions(parser, settingsOptions);
+  parser.add_option("operands", positional);
+  std::string error;
+  if (!ParseCommandLine(parser, args, error))
+    return FailUsage(kCommand, error, kPresetUsage);
+  if (help)
   {
-    const std::string_view arg = args[i];
-    if (!optionsEnded && IsHelp(arg))
-    {
-      std::fputs(kPresetUsage, stdout);
-      return kExitOk;
-    }
-    if (!optionsEnded && (arg == "--state" || arg == "--set"))
-    {
-      if (i + 1 >= args.size())
-        return Fail(kCommand, std::string(arg) + " needs a value");
-      if (arg == "--state")
-        statePath = std::string(args[++i]);
-      else
-        assignments.push_back(args[++i]);
-    }
-    else if (!optionsEnded && arg == "--")
-      optionsEnded = true;
-    else if (!optionsEnded && arg.starts_with("--"))
-      return Fail(kCommand, "unknown option " + Quoted(arg) + " (see 'tidelark preset --help')");
-    else
-      positional.push_back(arg);
+    std::fputs(PresetHelp().c_str(), stdout);
+    return kExitOk;
   }
   if (positional.size() != 2)
-    return Fail(kCommand, "expected a slot number and a name (see 'tidelark preset --help')");
+    return FailUsage(kCommand, "expected a slot number and a name", kPresetUsage);
   const auto slot = ParseSlot(positional[0]);
   if (!slot)
-    return Fail(kCommand, "slot " + Quoted(positional[0]) + " is not a number from 0 to " +
-                            std::to_string(kNumPresets - 1));
-  const std::string name(positional[1]);
+    return FailUsage(kCommand,
+                     "slot " + Quoted(positional[0]) + " is not a number from 0 to " + std::to_string(kNumPresets - 1),
+                     kPresetUsage);
+  const std::string& name = positional[1];
   if (!IsValidUtf8(name))
-    return Fail(kCommand, "the name is not valid UTF-8 text");
+    return FailCommand(kCommand, "the name is not valid UTF-8 text");
+  bool usageError = false;
+  const auto settings = ReadSettings(settingsOptions, usageError, error);
+  if (!settings)
+    return usageError ? FailUsage(kCommand, error, kPresetUsage) : FailCommand(kCommand, error);
 
   // A new instance without the start-up user preset: the file depends only on the arguments.
   Tidelark plug;
   plug.RegisterHostParameters();
-  std::vector<ParamAssignment> changes;
-  for (const std::string_view text : assignments)
+  for (const std::string& text : settings->assignments)
   {
-    std::string error;
-    const auto change = ParseParamAssignment(plug, text, error);
-    if (!change)
-      return Fail(kCommand, "--set: " + error);
-    changes.push_back(*change);
-  }
-  if (statePath)
-  {
-    std::string error;
-    const auto state = ReadStateFile(*statePath, /*force=*/false, error);
-    if (!state)
-      return Fail(kCommand, error);
-    RestoreState(plug, *state);
-  }
-  for (const ParamAssignment& change : changes)
-  {
-    if (IsUserPresetExcludedParam(change.paramIdx))
+    std::string ignored;  // a bad assignment is reported when the settings are applied
+    if (const auto change = ParseParamAssignment(plug, text, ignored); change && IsUserPresetExcludedParam(change->paramIdx))
       std::fprintf(stderr, "tidelark %s: note: '%s' is not stored in user presets\n", kCommand,
-                   plug.GetParam(change.paramIdx)->GetName());
-    ApplyHostChange(plug, change, kCommand);
+                   plug.GetParam(change->paramIdx)->GetName());
   }
+  if (!ApplySettings(plug, *settings, kCommand, error))
+    return FailCommand(kCommand, error);
 
   const auto file = SlotFile(*slot);
   if (!file)
-    return Fail(kCommand, kNoFolderMessage);
+    return FailCommand(kCommand, kNoFolderMessage);
   std::error_code ec;
   if (!SaveUserPreset(*slot, MakeUserPresetParams(plug), name, &ec))
-    return Fail(kCommand, "cannot write " + Quoted(*file) + ": " + ec.message());
+    return FailCommand(kCommand, "cannot write " + Quoted(*file) + ": " + ec.message());
   std::printf("slot %d: saved \"%s\" to %s\n", *slot, Printable(name).c_str(), file->c_str());
   return kExitOk;
 }
@@ -174,27 +149,30 @@ int RunPresetSave(Args args)
 int RunPresetReset(Args args)
 {
   constexpr const char* kCommand = "preset reset";
-  std::vector<std::string_view> positional;
-  for (const std::string_view arg : args)
+  bool help = false;
+  std::vector<std::string> positional;
+  CLI::App parser("tidelark preset reset");
+  PrepareCommandParser(parser);
+  parser.add_flag("--help,-h", help)->disable_flag_override();
+  parser.add_option("operands", positional);
+  std::string error;
+  if (!ParseCommandLine(parser, args, error))
+    return FailUsage(kCommand, error, kPresetUsage);
+  if (help)
   {
-    if (IsHelp(arg))
-    {
-      std::fputs(kPresetUsage, stdout);
-      return kExitOk;
-    }
-    if (arg.starts_with("--"))
-      return Fail(kCommand, "unknown option " + Quoted(arg) + " (see 'tidelark preset --help')");
-    positional.push_back(arg);
+    std::fputs(PresetHelp().c_str(), stdout);
+    return kExitOk;
   }
   if (positional.size() != 1)
-    return Fail(kCommand, "expected one slot number (see 'tidelark preset --help')");
+    return FailUsage(kCommand, "expected one slot number", kPresetUsage);
   const auto slot = ParseSlot(positional[0]);
   if (!slot)
-    return Fail(kCommand, "slot " + Quoted(positional[0]) + " is not a number from 0 to " +
-                            std::to_string(kNumPresets - 1));
+    return FailUsage(kCommand,
+                     "slot " + Quoted(positional[0]) + " is not a number from 0 to " + std::to_string(kNumPresets - 1),
+                     kPresetUsage);
   const auto file = SlotFile(*slot);
   if (!file)
-    return Fail(kCommand, kNoFolderMessage);
+    return FailCommand(kCommand, kNoFolderMessage);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(*file, ec))
   {
@@ -202,7 +180,7 @@ int RunPresetReset(Args args)
     return kExitOk;
   }
   if (!DeleteFileIfPresent(UserPresetPath(*slot), &ec))
-    return Fail(kCommand, "cannot delete " + Quoted(*file) + ": " + ec.message());
+    return FailCommand(kCommand, "cannot delete " + Quoted(*file) + ": " + ec.message());
   std::printf("slot %d: deleted %s\n", *slot, file->c_str());
   return kExitOk;
 }
@@ -210,14 +188,19 @@ int RunPresetReset(Args args)
 
 int RunPresets(Args args)
 {
-  for (const std::string_view arg : args)
+  constexpr const char* kCommand = "presets";
+  bool help = false;
+  CLI::App parser("tidelark presets");
+  PrepareCommandParser(parser);
+  parser.add_flag("--help,-h", help)->disable_flag_override();
+  std::string error;
+  if (!ParseCommandLine(parser, args, error))
+    return FailUsage(kCommand, error, kPresetsUsage);
+  if (help)
   {
-    if (IsHelp(arg))
-    {
-      std::fputs(kPresetsUsage, stdout);
-      return kExitOk;
-    }
-    return Fail("presets", "unexpected argument " + Quoted(arg) + " (see 'tidelark presets --help')");
+    std::fputs(kPresetsUsage, stdout);
+    std::fputs(kPresetsHelp, stdout);
+    return kExitOk;
   }
   const Tidelark plug;
   for (int slot = 0; slot < plug.NPresets(); ++slot)
@@ -230,6 +213,7 @@ int RunPresets(Args args)
 
 int RunPreset(Args args)
 {
+  constexpr const char* kCommand = "preset";
   if (args.empty())
   {
     std::fputs(kPresetUsage, stderr);
@@ -237,14 +221,14 @@ int RunPreset(Args args)
   }
   const std::string_view action = args.front();
   const Args rest(args.data() + 1, args.size() - 1);
-  if (IsHelp(action))
+  if (action == "--help" || action == "-h")
   {
-    std::fputs(kPresetUsage, stdout);
+    std::fputs(PresetHelp().c_str(), stdout);
     return kExitOk;
   }
   if (action == "save")
     return RunPresetSave(rest);
   if (action == "reset")
     return RunPresetReset(rest);
-  return Fail("preset", "unknown action " + Quoted(action) + ": expected save or reset\n\n" + kPresetUsage);
+  return FailUsage(kCommand, "unknown action " + Quoted(action) + ": expected save or reset", kPresetUsage);
 }

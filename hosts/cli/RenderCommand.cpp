@@ -11,6 +11,7 @@
 #include "framework/files/OutputFile.h"
 #include "hosts/cli/AudioSource.h"
 #include "hosts/cli/AudioWriter.h"
+#include "hosts/cli/CommandLine.h"
 #include "hosts/cli/Commands.h"
 #include "hosts/cli/DemoSignal.h"
 #include "hosts/cli/HostedInstance.h"
@@ -19,7 +20,7 @@
 #include "hosts/cli/PathClash.h"
 #include "hosts/cli/ProgressBar.h"
 #include "hosts/cli/RenderOptions.h"
-#include "hosts/cli/RenderSettings.h"
+#include "hosts/cli/InstanceSettings.h"
 #include "hosts/cli/SignalSummary.h"
 #include "hosts/cli/StateFile.h"
 #include "hosts/cli/TerminalText.h"
@@ -30,11 +31,7 @@ namespace
 // Renders shorter than this finish before a progress bar would tell anything.
 constexpr double kProgressMinSeconds = 5.0;
 
-int Fail(const std::string& message)
-{
-  std::fprintf(stderr, "tidelark render: %s\n", message.c_str());
-  return kExitFailure;
-}
+int Fail(const std::string& message) { return FailCommand("render", message); }
 
 std::unique_ptr<AudioSource> OpenInput(const RenderOptions& options, std::string& error)
 {
@@ -116,10 +113,12 @@ struct PendingOutput
 
 int RunRender(Args args)
 {
+  constexpr const char* kCommand = "render";
   std::string error;
-  const auto parsed = ParseRenderOptions(args, error);
+  bool usageError = false;
+  const auto parsed = ParseRenderOptions(args, usageError, error);
   if (!parsed)
-    return Fail(error + " (see 'tidelark render --help')");
+    return FailUsage(kCommand, error, kRenderUsage);
   const RenderOptions& options = *parsed;
   if (options.help)
   {
@@ -129,7 +128,7 @@ int RunRender(Args args)
 
   // No output may replace an input or another output; checked before anything is touched.
   if (const auto clash = FindPathClash(
-        {{"IN", options.inputPath}, {"--sidechain", options.sidechainPath}, {"--state", options.statePath}},
+        {{"IN", options.inputPath}, {"--sidechain", options.sidechainPath}, {"--state", options.settings.statePath}},
         {{"OUT", options.outputPath},
          {"--save-state", options.saveStatePath},
          {"--meters", options.metersPath},
@@ -137,6 +136,9 @@ int RunRender(Args args)
     return Fail(*clash);
 
   // Inputs, each checked where it enters.
+  auto settings = ReadSettings(options.settings, usageError, error);
+  if (!settings)
+    return usageError ? FailUsage(kCommand, error, kRenderUsage) : Fail(error);
   const auto input = OpenInput(options, error);
   if (!input)
     return Fail(error);
@@ -145,12 +147,6 @@ int RunRender(Args args)
     return Fail(error);
   if (!CheckRates(*input, sideChain.get(), options, error))
     return Fail(error);
-  RenderSettings settings;
-  if (!options.statePath.empty() && !(settings.state = ReadStateFile(options.statePath, options.force, error)))
-    return Fail(error);
-  settings.preset = options.preset;
-  settings.slot = options.slot;
-  settings.assignments = options.assignments;
 
   // Output formats, before any work.
   const int nChannels = input->NChannels();
@@ -166,7 +162,7 @@ int RunRender(Args args)
     return Fail(error);
 
   const auto plug = MakeHostedInstance();
-  if (!ApplyRenderSettings(*plug, settings, error))
+  if (!ApplySettings(*plug, *settings, "render", error))
     return Fail(error);
 
   // Every output is prepared (unnamed until committed) before the work, and committed at its end.

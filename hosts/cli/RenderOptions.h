@@ -8,6 +8,7 @@
 
 #include "hosts/cli/Commands.h"
 #include "hosts/cli/OutputFormat.h"
+#include "hosts/cli/SettingsOptions.h"
 
 struct RenderOptions
 {
@@ -16,13 +17,9 @@ struct RenderOptions
   std::string inputPath;       // empty with demo
   std::string outputPath;
   std::optional<ESampleFormat> format;
-  std::string statePath;       // --state
-  bool force = false;          // restore a state file of the wrong size anyway
+  SettingsOptions settings;    // --state, --force, --preset, --slot, --set
   std::string saveStatePath;   // --save-state
   std::string saveInputPath;   // --save-input
-  std::optional<std::string> preset; // --preset: a slot number or a preset name
-  std::optional<int> slot;     // --slot
-  std::vector<std::string> assignments; // --set NAME=VALUE, in command-line order
   std::string sidechainPath;   // --sidechain
   int blockSize = 512;
   double tempoBpm = 120.0;
@@ -33,7 +30,11 @@ constexpr int kMaxBlockSize = 65536;
 // The lowest sample rate the plug-in runs at, from its configuration; files below it are refused.
 int MinInputRateHz();
 
-// On failure returns nothing and says what was wrong in error.
-std::optional<RenderOptions> ParseRenderOptions(Args args, std::string& error);
+// On failure returns nothing and says why in error; usageError tells whether the command line's
+// form was wrong (then the usage lines are shown too).
+std::optional<RenderOptions> ParseRenderOptions(Args args, bool& usageError, std::string& error);
+
+// The usage lines at the head of the help.
+extern const char* const kRenderUsage;
 
 std::string RenderHelp();

@@ -79,6 +79,20 @@ TEST_F(PresetCommandsTest, SaveAppliesSetsInOrderAsHostChanges)
   EXPECT_FALSE(file["Params"].contains("25"));
 }
 
+// The settings options are render's: a factory preset, then a change, gives the file that
+// preset's values with the change.
+TEST_F(PresetCommandsTest, SaveTakesTheSettingsOptionsOfRender)
+{
+  Tidelark factory;
+  ASSERT_TRUE(factory.RestorePreset(7));
+  const RunResult r = RunCommand(RunPreset, {"save", "6", "From 7", "--preset", "7", "--set", "Clip=12"});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  const Json params = SlotJson(6)["Params"];
+  EXPECT_EQ(params["11"], 12.0);
+  EXPECT_EQ(params["5"], factory.Value(kLAttack));
+  EXPECT_EQ(params["9"], factory.Value(kLWetSat));
+}
+
 TEST_F(PresetCommandsTest, SaveRestoresTheStateFileFirst)
 {
   Tidelark source;
@@ -123,7 +137,8 @@ TEST_F(PresetCommandsTest, BadArgumentsFailWithAReasonAndWriteNothing)
     {{"save", "-1", "x"}, "slot '-1'"},
     {{"save", "3x", "x"}, "slot '3x'"},
     {{"save", "", "x"}, "slot ''"},
-    {{"save", "3", "x", "--set"}, "--set needs a value"},
+    {{"save", "3", "x", "--set"}, "option --set needs a value"},
+    {{"save", "3", "x", "--slot", "two"}, "--slot needs a slot number, not 'two'"},
     {{"save", "3", "x", "--set", "Nope=1"}, "unknown parameter 'Nope'"},
     {{"save", "3", "x", "--set", "L Attack=fast"}, "is not a number"},
     {{"save", "3", "x", "--state", missing}, "no such file"},

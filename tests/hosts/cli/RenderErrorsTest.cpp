@@ -1,5 +1,6 @@
 // tidelark render: every kind of bad input is refused with a one-line message naming the
-// problem, exit status 2, and no output file (audio, state or meters) left behind.
+// problem (the usage lines follow when the command line's form is wrong), exit status 2,
+// and no output file (audio, state or meters) left behind.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ struct ErrorCase
   const char* what;
   std::vector<std::string> args;      // after "render" and the common output options
   std::vector<std::string> mentions;  // the message names these
+  bool usage = false;                 // a mistake in the command line's form: the usage lines follow
 };
 
 // The files every case starts with.
@@ -47,18 +49,18 @@ TEST(RenderErrors, AreReportedOnOneLineWithStatus2AndLeaveNoOutput)
     {"preset below range", {"--preset", "-1", "in.wav", "out.wav"}, {"preset -1", "out of range"}},
     {"unknown preset", {"--preset", "Loudest", "in.wav", "out.wav"}, {"Loudest"}},
     {"slot out of range", {"--slot", "40", "in.wav", "out.wav"}, {"slot 40", "out of range", "0 to 39"}},
-    {"slot not a number", {"--slot", "x", "in.wav", "out.wav"}, {"--slot", "'x'"}},
-    {"bad format", {"--format", "mp3", "in.wav", "out.wav"}, {"--format", "mp3"}},
+    {"slot not a number", {"--slot", "x", "in.wav", "out.wav"}, {"--slot", "'x'"}, true},
+    {"bad format", {"--format", "mp3", "in.wav", "out.wav"}, {"--format", "mp3"}, true},
     {"format the type cannot hold", {"--format", "f32", "in.wav", "out.flac"}, {"out.flac", "FLAC", "f32"}},
     {"unknown output type", {"in.wav", "out.xyz"}, {"out.xyz", "file type"}},
     {"output folder missing", {"in.wav", "nodir/out.wav"}, {"nodir/out.wav"}},
-    {"unknown option", {"--frobnicate", "in.wav", "out.wav"}, {"--frobnicate"}},
-    {"missing option value", {"in.wav", "out.wav", "--block"}, {"--block", "needs a value"}},
-    {"bad block size", {"--block", "0", "in.wav", "out.wav"}, {"--block", "'0'"}},
-    {"bad tempo", {"--tempo", "fast", "in.wav", "out.wav"}, {"--tempo", "'fast'"}},
-    {"flag with a value", {"--demo=yes", "out.wav"}, {"--demo", "no value"}},
-    {"missing OUT", {"in.wav"}, {"missing OUT"}},
-    {"demo with IN", {"--demo", "in.wav", "out.wav"}, {"--demo"}},
+    {"unknown option", {"--frobnicate", "in.wav", "out.wav"}, {"--frobnicate"}, true},
+    {"missing option value", {"in.wav", "out.wav", "--block"}, {"--block", "needs a value"}, true},
+    {"bad block size", {"--block", "0", "in.wav", "out.wav"}, {"--block", "'0'"}, true},
+    {"bad tempo", {"--tempo", "fast", "in.wav", "out.wav"}, {"--tempo", "'fast'"}, true},
+    {"flag with a value", {"--demo=yes", "out.wav"}, {"--demo", "no value"}, true},
+    {"missing OUT", {"in.wav"}, {"missing OUT"}, true},
+    {"demo with IN", {"--demo", "in.wav", "out.wav"}, {"--demo"}, true},
   };
   // Every case also asks for a saved state and meters, which must not appear either.
   const std::vector<std::string> common = {"render", "--save-state", "s.state", "--meters", "m.csv"};
@@ -74,7 +76,12 @@ TEST(RenderErrors, AreReportedOnOneLineWithStatus2AndLeaveNoOutput)
     EXPECT_EQ(r.exitStatus, 2) << r.err;
     EXPECT_EQ(r.out, "");
     ASSERT_FALSE(r.err.empty());
-    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    // One line says what was wrong; after a mistake of form the usage lines follow.
+    const std::string afterMessage = r.err.substr(r.err.find('\n') + 1);
+    if (c.usage)
+      EXPECT_EQ(afterMessage.rfind("usage: tidelark render", 0), 0u) << r.err;
+    else
+      EXPECT_EQ(afterMessage, "") << r.err;
     EXPECT_EQ(r.err.rfind("tidelark render: ", 0), 0u) << r.err;
     for (const std::string& mention : c.mentions)
       EXPECT_NE(r.err.find(mention), std::string::npos) << "'" << mention << "' in: " << r.err;

@@ -1,0 +1,77 @@
+#include "hosts/cli/CommandLine.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "hosts/cli/TerminalText.h"
+
+namespace
+{
+// CLI11 names the option at the start of its message ("--block: 1 required INT missing").
+std::string OptionNamed(const std::string& message) { return message.substr(0, message.find(':')); }
+
+// A usage error in the tool's words; CLI11's own text (escaped) where there is no better one.
+std::string UsageErrorText(const CLI::ParseError& error)
+{
+  const std::string what = error.what();
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error))
+  {
+    if (what.find("disallowed flag override") != std::string::npos)
+      return "option --" + what.substr(0, what.find(' ')) + " takes no value";
+    if (what.find("required") != std::string::npos)
+      return "option " + OptionNamed(what) + " needs a value";
+  }
+  // A check of ours on an option's value: "--state: needs a file name".
+  if (dynamic_cast<const CLI::ValidationError*>(&error) && what.find(": ") != std::string::npos)
+    return "option " + OptionNamed(what) + " " + what.substr(what.find(": ") + 2);
+  return Quoted(what);
+}
+} // namespace
+
+const CLI::Validator kFileName(
+  [](const std::string& value) { return value.empty() ? std::string("needs a file name") : std::string(); }, "FILE");
+
+void PrepareCommandParser(CLI::App& parser)
+{
+  parser.set_help_flag();
+  parser.allow_extras();
+}
+
+bool ParseCommandLine(CLI::App& parser, Args args, std::string& error)
+{
+  std::vector<std::string> argv = {parser.get_name()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<const char*> pointers;
+  for (const std::string& arg : argv)
+    pointers.push_back(arg.c_str());
+  try
+  {
+    parser.parse(static_cast<int>(pointers.size()), pointers.data());
+  }
+  catch (const CLI::ParseError& e)
+  {
+    error = UsageErrorText(e);
+    return false;
+  }
+  // What no option or operand took: an unknown option, or an argument the command has no place for.
+  for (const std::string& extra : parser.remaining())
+  {
+    if (extra == "--")
+      continue;
+    error = (extra.size() > 1 && extra.front() == '-' ? "unknown option " : "unexpected argument ") + Quoted(extra);
+    return false;
+  }
+  return true;
+}
+
+int FailCommand(const char* command, const std::string& message)
+{
+  std::fprintf(stderr, "tidelark %s: %s\n", command, message.c_str());
+  return kExitFailure;
+}
+
+int FailUsage(const char* command, const std::string& message, const char* usage)
+{
+  std::fprintf(stderr, "tidelark %s: %s (see 'tidelark %s --help')\n%s", command, message.c_str(), command, usage);
+  return kExitFailure;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The command line of one subcommand, parsed by CLI11. Each command defines its options on a
+// CLI::App (the settings options through SettingsOptions.h, the same for every command that
+// takes them); this parses and turns CLI11's errors into the tool's one-line messages.
+
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "hosts/cli/Commands.h"
+
+// Readies a subcommand's parser: no generated help (each command prints its own with --help),
+// and arguments it does not know are reported in the tool's words.
+void PrepareCommandParser(CLI::App& parser);
+
+// Refuses an empty file name: add it to every option that takes one.
+extern const CLI::Validator kFileName;
+
+// Parses args into the options defined on parser. On a usage error returns false with the
+// message in error (unknown option, missing or unexpected value, unexpected argument).
+bool ParseCommandLine(CLI::App& parser, Args args, std::string& error);
+
+// Prints "tidelark COMMAND: message" on stderr and returns kExitFailure; after a usage error
+// also the command's usage lines, so the user sees at once how the command is called.
+int FailCommand(const char* command, const std::string& message);
+int FailUsage(const char* command, const std::string& message, const char* usage);
