@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev libsndfile1-dev libebur128-dev libcli11-dev
   lv2-dev liblilv-dev lilv-utils
+  jalv jackd2
 )
 
 missing=()

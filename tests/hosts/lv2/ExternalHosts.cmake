@@ -1,0 +1,23 @@
+# Tidelark's bundle in real hosts from Debian's packages, run by the scripts in scripts/:
+# lv2apply (lilv-utils) against the tidelark tool, jalv on a JACK server of its own (jalv,
+# jackd2), and Ardour (to come).
+# Each test gets LV2_PATH set to the build's hosts/lv2 folder, never ~/.lv2.
+add_executable(tidelark_external_hosts_audio ${CMAKE_CURRENT_LIST_DIR}/ExternalHostsAudio.cpp)
+target_link_libraries(tidelark_external_hosts_audio PRIVATE PkgConfig::SNDFILE)
+
+set(TIDELARK_EXTERNAL_HOSTS_ENV "LV2_PATH=${PROJECT_BINARY_DIR}/hosts/lv2")
+if(TIDELARK_SANITIZE)
+  # The instrumented bundle needs the sanitizer runtime loaded first in the host process.
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+                  OUTPUT_VARIABLE TIDELARK_ASAN_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
+  list(APPEND TIDELARK_EXTERNAL_HOSTS_ENV
+       "HOST_PRELOAD=${TIDELARK_ASAN_RUNTIME}" "ASAN_OPTIONS=detect_leaks=0")
+endif()
+
+foreach(host lv2apply jalv)
+  add_test(NAME ExternalHosts.${host}
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/scripts/${host}.sh
+                   $<TARGET_FILE:tidelark> $<TARGET_FILE:tidelark_external_hosts_audio>)
+  set_tests_properties(ExternalHosts.${host} PROPERTIES
+    ENVIRONMENT "${TIDELARK_EXTERNAL_HOSTS_ENV}" TIMEOUT 300 LABELS external_hosts)
+endforeach()
