@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plugin/ParameterTable.h"
+#include "plugin/StripTable.h"
 
 namespace engineconfigs {
 

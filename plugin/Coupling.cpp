@@ -1,14 +1,14 @@
 // Parameter coupling: mirrored channel controls, gain-link compensation, the oversampling
 // redesign and the A/B swap, run after every parameter change.
 
-#include "plugin/ParameterTable.h"
+#include "plugin/StripTable.h"
 #include "plugin/Tidelark.h"
 
 namespace
 {
-constexpr EParams kWetGain[2] = {kLWetGain, kRWetGain};
-constexpr EParams kDryGain[2] = {kLDryGain, kRDryGain};
-constexpr EParams kGainLink[2] = {kLGainLink, kRGainLink};
+constexpr const StripParamSpec& kWetGain = StripRow("Wet Gain");
+constexpr const StripParamSpec& kDryGain = StripRow("Dry Gain");
+constexpr const StripParamSpec& kGainLink = StripRow("Gain Link");
 } // namespace
 
 void Tidelark::OnParamChange(int paramIdx, EParamSource source, int)
@@ -18,20 +18,25 @@ void Tidelark::OnParamChange(int paramIdx, EParamSource source, int)
   const bool restoring = source == kPresetRecall;
   const bool linked = Value(kLinkChannelControls) == 1;
 
+  if (const StripParamSpec* row = FindStripRow(paramIdx))
+  {
+    const int ch = row->ChannelOf(paramIdx);
+    if (row == &kWetGain)
+      OnGainChange(ch, true, restoring);
+    else if (row == &kDryGain)
+      OnGainChange(ch, false, restoring);
+    else if (row == &kGainLink)
+      OnGainLinkChange(ch, restoring);
+    else if (row->mirrored && linked && !restoring)
+    {
+      SetParamDirect(row->Of(1 - ch), Value(paramIdx));
+      SendCurrentParamValuesFromDelegate();
+    }
+    return;
+  }
+
   switch (paramIdx)
   {
-    case kLWetGain:
-    case kRWetGain:
-      OnGainChange(paramIdx == kLWetGain ? 0 : 1, true, restoring);
-      return;
-    case kLDryGain:
-    case kRDryGain:
-      OnGainChange(paramIdx == kLDryGain ? 0 : 1, false, restoring);
-      return;
-    case kLGainLink:
-    case kRGainLink:
-      OnGainLinkChange(paramIdx == kLGainLink ? 0 : 1, restoring);
-      return;
     case kOverSampling:
       mEngine.RequestRecalc();
       return;
@@ -44,13 +49,6 @@ void Tidelark::OnParamChange(int paramIdx, EParamSource source, int)
     default:
       break;
   }
-
-  const int partner = ChannelPartner(paramIdx);
-  if (partner >= 0 && linked && !restoring)
-  {
-    SetParamDirect(partner, Value(paramIdx));
-    SendCurrentParamValuesFromDelegate();
-  }
 }
 
 // With the channel's gain link at 0, wet plus dry gain stays constant: moving one moves the
@@ -61,31 +59,31 @@ void Tidelark::OnGainChange(int ch, bool wetChanged, bool restoring)
     return;
   const int other = 1 - ch;
   const bool linked = Value(kLinkChannelControls) == 1;
-  const int gainLink = GetParam(kGainLink[ch])->Int();
-  const EParams* changedIdx = wetChanged ? kWetGain : kDryGain;
-  const EParams* balanceIdx = wetChanged ? kDryGain : kWetGain;
+  const int gainLink = GetParam(kGainLink.Of(ch))->Int();
+  const StripParamSpec& changedRow = wetChanged ? kWetGain : kDryGain;
+  const StripParamSpec& balanceRow = wetChanged ? kDryGain : kWetGain;
   std::array<double, 2>& prevChanged = wetChanged ? mPrevWetGain : mPrevDryGain;
   std::array<double, 2>& prevBalance = wetChanged ? mPrevDryGain : mPrevWetGain;
 
   if (linked)
   {
-    SetParamDirect(changedIdx[other], Value(changedIdx[ch]));
+    SetParamDirect(changedRow.Of(other), Value(changedRow.Of(ch)));
     SendCurrentParamValuesFromDelegate();
-    prevChanged[other] = Value(changedIdx[ch]);
+    prevChanged[other] = Value(changedRow.Of(ch));
   }
   if (gainLink != 0)
     return;
 
-  const double changed = Value(changedIdx[ch]);
+  const double changed = Value(changedRow.Of(ch));
   const double balance = prevBalance[ch] - (changed - prevChanged[ch]);
-  SetParamDirect(balanceIdx[ch], balance);
+  SetParamDirect(balanceRow.Of(ch), balance);
   prevBalance[ch] = balance;
   prevChanged[ch] = changed;
   if (linked)
   {
     prevBalance[other] = balance;
     prevChanged[other] = changed;
-    SetParamDirect(balanceIdx[other], balance);
+    SetParamDirect(balanceRow.Of(other), balance);
   }
   SendCurrentParamValuesFromDelegate();
 }
@@ -93,13 +91,13 @@ void Tidelark::OnGainChange(int ch, bool wetChanged, bool restoring)
 // A gain link switch captures the current gains as the start of the compensation.
 void Tidelark::OnGainLinkChange(int ch, bool restoring)
 {
-  mPrevDryGain[ch] = Value(kDryGain[ch]);
-  mPrevWetGain[ch] = Value(kWetGain[ch]);
+  mPrevDryGain[ch] = Value(kDryGain.Of(ch));
+  mPrevWetGain[ch] = Value(kWetGain.Of(ch));
   if (restoring)
     return;
   if (Value(kLinkChannelControls) == 1)
   {
-    SetParamDirect(kGainLink[1 - ch], Value(kGainLink[ch]));
+    SetParamDirect(kGainLink.Of(1 - ch), Value(kGainLink.Of(ch)));
     SendCurrentParamValuesFromDelegate();
   }
 }

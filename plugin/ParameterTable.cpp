@@ -66,24 +66,6 @@ const std::array<ParamSpec, kNumParams> kParamTable = {{
   {kLSidechainBlend,        kDouble, "L Sidechain blend",         0,   0,   100,  1,    "%",  kMeta,          kLin, {}},
   {kRSidechainBlend,        kDouble, "R Sidechain blend",         0,   0,   100,  1,    "%",  kMeta,          kLin, {}},
 }};
-
-const std::array<ChannelPair, 15> kChannelPairs = {{
-  {kLWetGain, kRWetGain},
-  {kLDryGain, kRDryGain},
-  {kLThreshold, kRThreshold},
-  {kLSidechainFeedbackMode, kRSidechainFeedbackMode},
-  {kLAttack, kRAttack},
-  {kLRelease, kRRelease},
-  {kLSidechain, kRSidechain},
-  {kLBypass, kRBypass},
-  {kLWetSat, kRWetSat},
-  {kLDrySat, kRDrySat},
-  {kLGainLink, kRGainLink},
-  {kLFeedBack, kRFeedBack},
-  {kLAutoRelease, kRAutoRelease},
-  {kLSyncRelease, kRSyncRelease},
-  {kLSidechainBlend, kRSidechainBlend},
-}};
 // clang-format on
 
 void DeclareParameters(IPluginBase& plug)
@@ -106,16 +88,4 @@ void DeclareParameters(IPluginBase& plug)
         break;
     }
   }
-}
-
-int ChannelPartner(int paramIdx)
-{
-  for (const ChannelPair& pair : kChannelPairs)
-  {
-    if (pair.left == paramIdx)
-      return pair.right;
-    if (pair.right == paramIdx)
-      return pair.left;
-  }
-  return -1;
 }

@@ -28,13 +28,3 @@ extern const std::array<ParamSpec, kNumParams> kParamTable;
 
 // Declares every parameter of the table on the plug-in, in index order.
 void DeclareParameters(IPluginBase& plug);
-
-// The parameter pairs mirrored between the channels while "Link Channel Controls" is on.
-struct ChannelPair
-{
-  EParams left;
-  EParams right;
-};
-extern const std::array<ChannelPair, 15> kChannelPairs;
-// The partner of a mirrored parameter, or -1 when it has none.
-int ChannelPartner(int paramIdx);

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "plugin/ParameterTable.h"
+#include "plugin/StripTable.h"
 #include "tests/support/PlugFixture.h"
 
 using Coupling = PlugFixture;
