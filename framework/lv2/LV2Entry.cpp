@@ -1,7 +1,6 @@
 // The one exported symbol, lv2_descriptor, and the C callbacks behind it.
 
 #include <cstring>
-#include <new>
 
 #include <lv2/core/lv2.h>
 #include <lv2/state/state.h>
@@ -19,7 +18,7 @@ LV2_Handle Instantiate(const LV2_Descriptor*, double sampleRate, const char*, co
   {
     return IPlugLV2::Create(sampleRate, features).release();
   }
-  catch (const std::bad_alloc&)
+  catch (...) // nothing may cross into the host's C code
   {
     return nullptr;
   }
@@ -48,7 +47,7 @@ LV2_State_Status Save(LV2_Handle instance, LV2_State_Store_Function store, LV2_S
   {
     return AsPlug(instance)->Save(store, handle);
   }
-  catch (const std::bad_alloc&)
+  catch (...)
   {
     return LV2_STATE_ERR_UNKNOWN;
   }
@@ -62,7 +61,7 @@ LV2_State_Status Restore(LV2_Handle instance, LV2_State_Retrieve_Function retrie
   {
     return AsPlug(instance)->Restore(retrieve, handle);
   }
-  catch (const std::bad_alloc&)
+  catch (...)
   {
     return LV2_STATE_ERR_UNKNOWN;
   }
