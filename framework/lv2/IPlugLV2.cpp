@@ -104,10 +104,10 @@ void IPlugLV2::Run(uint32_t nFrames)
 // Otherwise every changed port is a host change.
 void IPlugLV2::ApplyHostChanges()
 {
-  if (mAdoptPortsAtNextRun)
+  if (mRestoredPending.exchange(false, std::memory_order_acquire))
   {
+    mParamPorts.TakeRestoredValues(*mPlug.base);
     mParamPorts.AdoptPortValues();
-    mAdoptPortsAtNextRun = false;
     return;
   }
   if (!mParamPorts.HasChanges())

@@ -45,8 +45,10 @@ public:
   // Any thread but the instantiation thread, also during Run: stores the parameter values as
   // one atom:Chunk property. Allocates; never blocks Run.
   LV2_State_Status Save(LV2_State_Store_Function store, LV2_State_Handle handle) const;
-  // Instantiation thread (LV2 never calls it concurrently with Run or anything else on the
-  // instance, so the values change in one piece before the next Run): restores the values.
+  // Instantiation thread: restores the values. LV2 puts restore in the instantiation class, never
+  // concurrent with Run or any other call on the instance, so Run sees either none or all of the
+  // restored values. Restore touches only the parameters (single atomic values) and one atomic
+  // flag; the next Run takes the restored values into its port bookkeeping. Allocates.
   LV2_State_Status Restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
 
 private:
@@ -81,6 +83,6 @@ private:
   // Odd while Run applies host changes (and the coupling they start): Save reads the values
   // between two equal even counts, so it never stores half of a change.
   std::atomic<uint32_t> mParamWrites{0};
-  // Set by Restore: the next Run takes the ports' values as applied (see Restore).
-  bool mAdoptPortsAtNextRun = false;
+  // Set by Restore: the next Run takes the restored values and the ports' values as applied.
+  std::atomic<bool> mRestoredPending{false};
 };

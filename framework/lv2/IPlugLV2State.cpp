@@ -50,7 +50,6 @@ LV2_State_Status IPlugLV2::Restore(LV2_State_Retrieve_Function retrieve, LV2_Sta
       AppendDoubleLE(chunk, mPlug.base->GetParam(i)->GetDefault());
   }
   mPlug.base->UnserializeState(chunk.data(), chunk.size(), 0);
-  mParamPorts.TakeRestoredValues(*mPlug.base);
-  mAdoptPortsAtNextRun = true;
+  mRestoredPending.store(true, std::memory_order_release);
   return LV2_STATE_SUCCESS;
 }

@@ -26,8 +26,9 @@ public:
   void ApplyChanges(IPluginBase& plug);
   // Audio thread: takes the connected ports' current values as applied without applying them.
   void AdoptPortValues();
-  // Instantiation thread, after a restore: the restored values, rounded to the port's float,
-  // are taken as applied, so ports that the host sets to them (now or later) start no change.
+  // Audio thread, at the first run after a restore (or at construction): the parameters' values,
+  // rounded to the port's float, are taken as applied, so ports that the host sets to them (now
+  // or later) start no change. Never allocates.
   void TakeRestoredValues(const IPluginBase& plug);
 
 private:

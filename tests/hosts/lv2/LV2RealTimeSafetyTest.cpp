@@ -1,6 +1,6 @@
 // The LV2 audio path (connect_port and run: host changes with their coupling, the tempo, the
 // float-to-double bridge, the engine and the published values) allocates nothing, takes no
-// mutex and writes nothing, whatever the host does between runs.
+// mutex and writes nothing, whatever the host does between runs (state restores included).
 
 #include <cmath>
 #include <map>
@@ -12,6 +12,7 @@
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
 #include <lv2/options/options.h>
+#include <lv2/state/state.h>
 #include <lv2/time/time.h>
 #include <lv2/urid/urid.h>
 
@@ -26,6 +27,31 @@ LV2_URID Map(LV2_URID_Map_Handle, const char* uri)
 {
   const auto [it, added] = gUrids.emplace(uri, static_cast<LV2_URID>(gUrids.size() + 1));
   return it->second;
+}
+
+struct SavedState
+{
+  std::vector<uint8_t> bytes;
+  uint32_t key = 0;
+  uint32_t type = 0;
+};
+
+LV2_State_Status Store(LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t)
+{
+  auto* saved = static_cast<SavedState*>(handle);
+  saved->bytes.assign(static_cast<const uint8_t*>(value), static_cast<const uint8_t*>(value) + size);
+  saved->key = key;
+  saved->type = type;
+  return LV2_STATE_SUCCESS;
+}
+
+const void* Retrieve(LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags)
+{
+  auto* saved = static_cast<SavedState*>(handle);
+  *size = saved->bytes.size();
+  *type = saved->type;
+  *flags = 0;
+  return key == saved->key ? saved->bytes.data() : nullptr;
 }
 
 constexpr uint32_t kInL = 47, kInR = 48, kScL = 49, kOutL = 51, kOutR = 52, kEnabled = 46, kControl = 56;
@@ -62,6 +88,9 @@ TEST(LV2RealTimeSafety, RunNeitherAllocatesNorLocksNorWrites)
   LV2_Atom_Forge forge;
   lv2_atom_forge_init(&forge, &map);
   descriptor->activate(plug);
+  const auto* state = static_cast<const LV2_State_Interface*>(descriptor->extension_data(LV2_STATE__interface));
+  ASSERT_NE(state, nullptr);
+  SavedState saved;
 
   for (int b = 0; b < 600; ++b)
   {
@@ -92,6 +121,11 @@ TEST(LV2RealTimeSafety, RunNeitherAllocatesNorLocksNorWrites)
       lv2_atom_forge_pop(&forge, &object);
     }
     lv2_atom_forge_pop(&forge, &frame);
+    if (b % 50 == 25) // a saved state restored between runs: the next run takes it over
+    {
+      ASSERT_EQ(state->save(plug, Store, &saved, 0, nullptr), LV2_STATE_SUCCESS);
+      ASSERT_EQ(state->restore(plug, Retrieve, &saved, 0, nullptr), LV2_STATE_SUCCESS);
+    }
 
     {
       AudioPathProbe::Scope audioPath;
