@@ -10,6 +10,8 @@ packages=(
   lv2-dev liblilv-dev lilv-utils
   jalv jackd2
 )
+# Ardour (about 80 packages, 53 s to install) only on request: its test is skipped without it.
+if [ "${TIDELARK_WITH_ARDOUR:-0}" = 1 ]; then packages+=(ardour); fi
 
 missing=()
 for p in "${packages[@]}"; do

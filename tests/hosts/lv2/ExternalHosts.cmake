@@ -1,6 +1,10 @@
 # Tidelark's bundle in real hosts from Debian's packages, run by the scripts in scripts/:
 # lv2apply (lilv-utils) against the tidelark tool, jalv on a JACK server of its own (jalv,
-# jackd2), and Ardour (to come).
+# jackd2), and Ardour's Lua session tool (label "ardour", skipped when Ardour is not installed:
+# TIDELARK_WITH_ARDOUR=1 make deps installs it).
+# In the sanitizer build only lv2apply runs, with the sanitizer runtime preloaded: jalv 1.6.6
+# hands the atom port an event buffer 4 bytes off its alignment, which the instrumented bundle
+# stops at, and Ardour's Lua tool does not start with the runtime preloaded.
 # Each test gets LV2_PATH set to the build's hosts/lv2 folder, never ~/.lv2.
 add_executable(tidelark_external_hosts_audio ${CMAKE_CURRENT_LIST_DIR}/ExternalHostsAudio.cpp)
 target_link_libraries(tidelark_external_hosts_audio PRIVATE PkgConfig::SNDFILE)
@@ -14,10 +18,18 @@ if(TIDELARK_SANITIZE)
        "HOST_PRELOAD=${TIDELARK_ASAN_RUNTIME}" "ASAN_OPTIONS=detect_leaks=0")
 endif()
 
-foreach(host lv2apply jalv)
+set(TIDELARK_EXTERNAL_HOSTS lv2apply)
+if(NOT TIDELARK_SANITIZE)
+  list(APPEND TIDELARK_EXTERNAL_HOSTS jalv ardour)
+endif()
+foreach(host ${TIDELARK_EXTERNAL_HOSTS})
   add_test(NAME ExternalHosts.${host}
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/scripts/${host}.sh
                    $<TARGET_FILE:tidelark> $<TARGET_FILE:tidelark_external_hosts_audio>)
   set_tests_properties(ExternalHosts.${host} PROPERTIES
     ENVIRONMENT "${TIDELARK_EXTERNAL_HOSTS_ENV}" TIMEOUT 300 LABELS external_hosts)
 endforeach()
+if(NOT TIDELARK_SANITIZE)
+  set_tests_properties(ExternalHosts.ardour PROPERTIES LABELS "external_hosts;ardour" SKIP_RETURN_CODE 77
+                       TIMEOUT 900)
+endif()
