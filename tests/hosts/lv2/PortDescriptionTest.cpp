@@ -2,6 +2,10 @@
 // ports of the contract, the features and the factory presets' names.
 
 #include <cctype>
+#include <cstring>
+#include <elf.h>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -81,6 +85,34 @@ std::string ExpectedSymbol(const std::string& name)
       symbol += '_';
   }
   return symbol;
+}
+
+// The names of the symbols a 64-bit shared library defines in its dynamic symbol table.
+std::set<std::string> ExportedSymbols(const std::string& path)
+{
+  std::ifstream file(path, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::set<std::string> names;
+  if (bytes.size() < sizeof(Elf64_Ehdr))
+    return names;
+  Elf64_Ehdr header;
+  std::memcpy(&header, bytes.data(), sizeof(header));
+  std::vector<Elf64_Shdr> sections(header.e_shnum);
+  std::memcpy(sections.data(), bytes.data() + header.e_shoff, sections.size() * sizeof(Elf64_Shdr));
+  for (const Elf64_Shdr& section : sections)
+  {
+    if (section.sh_type != SHT_DYNSYM)
+      continue;
+    const char* strings = bytes.data() + sections[section.sh_link].sh_offset;
+    for (size_t k = 0; k < section.sh_size / sizeof(Elf64_Sym); ++k)
+    {
+      Elf64_Sym symbol;
+      std::memcpy(&symbol, bytes.data() + section.sh_offset + k * sizeof(Elf64_Sym), sizeof(symbol));
+      if (symbol.st_shndx != SHN_UNDEF && symbol.st_name != 0)
+        names.insert(strings + symbol.st_name);
+    }
+  }
+  return names;
 }
 
 std::string ExpectedUnit(const std::string& label)
@@ -211,6 +243,11 @@ TEST(LV2Plugin, DeclaresOnlyOptionalFeaturesAndTheStateInterface)
   lilv_nodes_free(optional);
   EXPECT_EQ(found, (std::set<std::string>{LV2_CORE__hardRTCapable, LV2_URID__map, LV2_OPTIONS__options}));
   EXPECT_TRUE(lilv_plugin_has_extension_data(plugin, Uri(LV2_STATE__interface).node));
+}
+
+TEST(LV2Plugin, TheLibraryExportsOnlyTheDescriptor)
+{
+  EXPECT_EQ(ExportedSymbols(TIDELARK_LV2_PATH "/tidelark.lv2/tidelark.so"), std::set<std::string>{"lv2_descriptor"});
 }
 
 TEST(LV2Presets, TheBundleOffersEveryFactoryPresetUnderItsName)
