@@ -104,7 +104,7 @@ void IPlugLV2::Run(uint32_t nFrames)
 // Otherwise every changed port is a host change.
 void IPlugLV2::ApplyHostChanges()
 {
-  if (mRestoredPending.exchange(false, std::memory_order_acquire))
+  if (mRestoredPending.load(std::memory_order_relaxed) && mRestoredPending.exchange(false, std::memory_order_acquire))
   {
     mParamPorts.TakeRestoredValues(*mPlug.base);
     mParamPorts.AdoptPortValues();
