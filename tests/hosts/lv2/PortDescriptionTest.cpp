@@ -2,6 +2,7 @@
 // ports of the contract, the features and the factory presets' names.
 
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <elf.h>
 #include <fstream>
