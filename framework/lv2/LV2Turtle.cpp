@@ -182,7 +182,9 @@ std::string PluginTurtle(const IPluginBase& plug, const LV2PlugInfo& info)
                   "        lv2:designation lv2:control ;\n        lv2:portProperty lv2:connectionOptional ;\n    ]");
 
   std::string ttl = kPrefixes;
-  ttl += Iri(info.uri) + "\n    a lv2:Plugin , lv2:" + info.pluginClass + " ;\n";
+  ttl += Iri(LV2StateKeyUri(info.uri)) + "\n    a rdf:Property ;\n    rdfs:label " +
+         Quoted(std::string(config.pluginName) + " parameter values") + " ;\n    rdfs:range atom:Chunk .\n\n";
+  ttl += Iri(info.uri) + "\n    a lv2:Plugin , doap:Project , lv2:" + info.pluginClass + " ;\n";
   ttl += "    doap:name " + Quoted(config.pluginName) + " ;\n";
   ttl += "    doap:maintainer [ foaf:name " + Quoted(config.mfrName) + " ] ;\n";
   ttl += "    lv2:minorVersion " + std::to_string((config.vendorVersion >> 8) & 0xFF) + " ;\n";
