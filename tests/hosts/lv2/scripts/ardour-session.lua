@@ -5,7 +5,6 @@
 --   reopen: loads the saved session in a new process, checks that every setting came back,
 --           exports the same range again (second.wav).
 -- Prints "ok ..." lines; any failure raises an error (ardour.sh checks for "phase done").
--- TIDELARK_NO_DRY=1 skips the dry export.
 local dir, name, out = os.getenv ("TIDELARK_SESSION_DIR"), "tidelark", os.getenv ("TIDELARK_EXPORT_DIR")
 local phase, preset = os.getenv ("TIDELARK_PHASE"), os.getenv ("TIDELARK_EXPORT_PRESET")
 local rate, seconds = 48000, 3
@@ -52,11 +51,9 @@ if phase == "create" then
 	for _, s in ipairs (settings) do
 		assert (ARDOUR.LuaAPI.set_processor_param (p, s[1], s[2]), "cannot set parameter " .. s[1])
 	end
-	if os.getenv ("TIDELARK_NO_DRY") == nil then
-		p:deactivate ()
-		export (s, "dry")
-		p:activate ()
-	end
+	p:deactivate ()
+	export (s, "dry")
+	p:activate ()
 	export (s, "first")
 	assert (s:save_state ("", false, false, false, false, false) == 0, "save failed")
 	print ("ok saved")
