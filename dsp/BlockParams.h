@@ -1,8 +1,21 @@
 #pragma once
-// The engine's per-block parameter snapshot: plain values already converted
-// from the parameter units (gains as linear factors, percentages as 0..1).
+// The engine's per-block parameter snapshot: plain values already converted from the parameter
+// units (gains as linear factors, percentages as 0..1) and switches and list entries already
+// read, as what they mean.
+
+#include <optional>
 
 namespace dsp {
+
+// The input a strip's detector hears as its key.
+enum class EKeySource
+{
+  kChannel1,    // input 0, main left ("ch 1")
+  kChannel2,    // input 1, main right ("ch 2")
+  kExt1,        // input 2, side-chain ("ext 1")
+  kExt2,        // input 3, side-chain ("ext 2")
+  kOwnChannel,  // the strip's own main channel: input 0 for strip 0, input 1 for strip 1
+};
 
 // One channel strip's parameter set ("L ..." or "R ...").
 struct StripParams
@@ -13,30 +26,30 @@ struct StripParams
   double attackMs = 20.0;
   double releaseMs = 320.0;
   double sidechainHz = 10.0;         // side-chain high-pass cutoff
-  int bypass = 0;                    // int(1 - "Bypass"): 0 means the strip runs
+  bool runs = true;                  // the strip processes; otherwise it passes its input ("Bypass" 0)
   double wetSat = 0.0;               // 0..1
   double drySat = 0.0;               // 0..1
-  int feedBack = 1;                  // "FeedBack": 1 feed-forward detection, 0 feedback detection
-  int sidechainFeedbackMode = 0;     // 1 filters before detection, 0 after
-  int autoRelease = 0;
-  int syncReleaseIndex = 0;          // 0 "BUS", 1..6 note values 1/1 .. 1/32
-  int sidechainInput = 0;            // 0 "ch 1", 1 "ch 2", 2 "ext 1", 3 "ext 2"
-  double sidechainBlend = 0.0;       // 0..1
+  bool feedForward = true;           // the detector hears the key mix; otherwise the key mix times the last gain
+  bool filterBeforeDetector = false; // the side-chain high-pass filters the detector's input, not its level
+  bool autoRelease = false;
+  std::optional<double> syncReleaseBeats; // the release's note value in beats (1/1 is 4); none: not synchronised
+  EKeySource keySource = EKeySource::kChannel1;
+  double sidechainBlend = 0.0;       // 0..1: share of the key in the detector's source
 };
 
 struct BlockParams
 {
-  int bypassAll = 0;                 // int(1 - "Power"): 1 passes the raw input
+  bool powered = true;               // otherwise the whole engine passes its raw input ("Power" 0)
   double clipAmount = 0.0;           // "Clip" / 100
   double temphAmount = 0.0;          // "Temph" / 100
   double levelCalibrationGain = 1.0; // exp(-value * kDbToGain)
-  int delta = 0;
-  int channelLink = 0;               // 1 independent strips, 0 strips follow one averaged envelope
-  int midSide = 0;
+  bool delta = false;                // outputs the processed signal minus the input
+  bool linked = true;                // strip 1 uses strip 0's settings and both follow one averaged envelope
+  bool midSide = false;              // the strips process mid and side instead of left and right
   double inputGain = 1.0;            // linear factor
   double outputGain = 1.0;           // linear factor
   double noiseAmountSquared = 0.09;  // "Noise Amount" squared
-  int overSampling = 0;              // 0..4
+  int overSampling = 0;              // "OverSampling" entry 0..4
   StripParams strip[2];              // [0] L-prefixed, [1] R-prefixed parameters
 };
 

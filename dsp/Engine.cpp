@@ -21,7 +21,6 @@ constexpr double kWetFadeSpan = 0.019338621757780977;       // 10^(-15/20) - 10^
 constexpr double kDryFollowerSlew = 0.00016;
 constexpr double kClipTrimSmall = 0.9988493699365052;       // -0.01 dB
 constexpr double kSyncReleaseFloor = 1e-37;
-constexpr int kNumSyncNoteValues = 6;                       // 1/1 .. 1/32
 // Faster host tempos are read as this one. Here the fastest synchronised release (a 1/32 note, 7.5 ms) is a
 // one-pole coefficient of 0.027 per sub-step at 2500 Hz and two sub-steps, far below the unstable 1.
 constexpr double kMaxTempoBpm = 1000.0;
@@ -79,8 +78,12 @@ inline void ShareEnvelope(double (&envelope)[2])
   envelope[0] = envelope[1] = 0.5 * envelope[0] + 0.5 * envelope[1];
 }
 
-// Input channel read by a "Sidechain Input" entry; other values read the strip's own channel.
-inline int KeyChannel(int selection, int fallback) { return (selection >= 0 && selection <= 3) ? selection : fallback; }
+// The input read as the key of a strip whose own main channel is ownChannel; the first four
+// sources name the inputs 0 to 3 in order.
+inline int KeyInput(EKeySource source, int ownChannel)
+{
+  return source == EKeySource::kOwnChannel ? ownChannel : static_cast<int>(source);
+}
 
 } // namespace
 
@@ -156,7 +159,7 @@ void Engine::SetupBlock(const BlockParams& params, double sampleRate, double tem
   if (params.overSampling != mOversamplingIndex)
     mNeedsRecalc.store(true, std::memory_order_relaxed);
   mOversamplingIndex = params.overSampling;
-  mBypassAll = params.bypassAll;
+  mPowered = params.powered;
   if (static_cast<double>(mSampleRateF) != sampleRate)
     mNeedsRecalc.store(true, std::memory_order_relaxed);
   mSampleRateF = static_cast<float>(sampleRate);
@@ -208,19 +211,18 @@ void Engine::SetupBlock(const BlockParams& params, double sampleRate, double tem
   bc.slow3 = OnePoleCoef::Of(0.003 * g);
   const double tempo = UsableTempoBpm(tempoBpm);
 
-  mLinked = params.channelLink != 1;
-  mMidSide = params.midSide == 1;
-  mDelta = params.delta == 1;
-  const bool powered = mBypassAll == 0;
-  const bool leftRuns = params.strip[0].bypass == 0;
-  const bool rightRuns = params.strip[1].bypass == 0;
-  mDetectorActive[0] = powered && leftRuns;
-  mGainActive[0] = powered && leftRuns;
+  mLinked = params.linked;
+  mMidSide = params.midSide;
+  mDelta = params.delta;
+  const bool leftRuns = params.strip[0].runs;
+  const bool rightRuns = params.strip[1].runs;
+  mDetectorActive[0] = mPowered && leftRuns;
+  mGainActive[0] = mPowered && leftRuns;
   // Linked strip 1 shares the left detector settings; its detector runs whenever either strip runs.
-  mDetectorActive[1] = powered && (mLinked ? (leftRuns || rightRuns) : rightRuns);
-  mGainActive[1] = powered && rightRuns;
-  mKeyInput[0] = KeyChannel(params.strip[0].sidechainInput, 0);
-  mKeyInput[1] = mLinked ? mKeyInput[0] : KeyChannel(params.strip[1].sidechainInput, 1);
+  mDetectorActive[1] = mPowered && (mLinked ? (leftRuns || rightRuns) : rightRuns);
+  mGainActive[1] = mPowered && rightRuns;
+  mKeyInput[0] = KeyInput(params.strip[0].keySource, 0);
+  mKeyInput[1] = mLinked ? mKeyInput[0] : KeyInput(params.strip[1].keySource, 1);
 
   // Per-strip constants from the strip's parameter set.
   for (int s = 0; s < 2; ++s)
@@ -229,14 +231,12 @@ void Engine::SetupBlock(const BlockParams& params, double sampleRate, double tem
     StripConstants& sc = mStrip[s];
     sc.attack = 1000.0 / P.attackMs * bc.inv / nD + kTiny;
     sc.release = 1000.0 / P.releaseMs * bc.inv / nD + kTiny;
-    sc.autoRelease = P.autoRelease == 1;
-    sc.syncActive = sc.autoRelease && P.syncReleaseIndex >= 1 && P.syncReleaseIndex <= kNumSyncNoteValues;
+    sc.autoRelease = P.autoRelease;
+    sc.syncActive = sc.autoRelease && P.syncReleaseBeats.has_value();
     sc.syncRelease = 0.0;
     if (sc.syncActive)
     {
-      // Note value of a 4/4 bar: 1/1 is 4 beats, each further entry halves it.
-      const double beats = 4.0 / std::pow(2.0, static_cast<double>(P.syncReleaseIndex - 1));
-      const double seconds = beats * 60.0 / tempo;
+      const double seconds = *P.syncReleaseBeats * 60.0 / tempo;
       double rsync = 1.0 / seconds * bc.inv / nD;
       if (rsync <= 0.0)
         rsync = kSyncReleaseFloor;
@@ -246,8 +246,8 @@ void Engine::SetupBlock(const BlockParams& params, double sampleRate, double tem
     const double thresholdFade = Clamp((thr - kThresholdFloor) / kThresholdFadeSpan, 0.0, 1.0);
     sc.detectorThreshold = thresholdFade * thr;
     sc.gainThreshold = thresholdFade * thr + (1.0 - thresholdFade) * kGainLawFloor;
-    sc.feedForward = P.feedBack != 0;
-    sc.filterBeforeDetector = P.sidechainFeedbackMode == 1;
+    sc.feedForward = P.feedForward;
+    sc.filterBeforeDetector = P.filterBeforeDetector;
     sc.sidechainSlot = kSlotSidechain0 + s;
     sc.keyBlend = Clamp(P.sidechainBlend, 0.0, 1.0);
     sc.wetSat = P.wetSat;
@@ -510,7 +510,7 @@ void Engine::StripBypass(int s)
 
 void Engine::OutputPasses()
 {
-  if (mBypassAll != 0)
+  if (!mPowered)
   {
     for (int j = 0; j < 2; ++j)
     {

@@ -95,7 +95,7 @@ private:
   void PublishMeters();
 
   // Block-level state.
-  int mBypassAll = 0;
+  bool mPowered = true;
   int mSubSteps = 8;
   int mOversamplingIndex = 0;
   std::atomic<bool> mNeedsRecalc{true};
@@ -159,7 +159,7 @@ private:
   bool mDetectorActive[2] = {false, false};
   bool mGainActive[2] = {false, false};
   int mKeyInput[2] = {0, 1};
-  bool mLinked = false;       // "Channel Link" 0: strips follow one averaged envelope
+  bool mLinked = false;       // strip 1 uses strip 0's settings; both follow one averaged envelope
   bool mMidSide = false;
   bool mDelta = false;
 

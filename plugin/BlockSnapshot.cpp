@@ -8,13 +8,13 @@ dsp::BlockParams MakeBlockParams(const double* values)
 {
   using namespace hostvalue;
   dsp::BlockParams p;
-  p.bypassAll = Inverted(values[kPower]);
+  p.powered = InvertedOn(values[kPower]);
   p.clipAmount = Fraction(values[kClip]);
   p.temphAmount = Fraction(values[kTemph]);
   p.levelCalibrationGain = BelowFullScaleGain(values[kLevelCalibration]);
-  p.delta = Entry(values[kDelta]);
-  p.channelLink = Entry(values[kChannelLink]);
-  p.midSide = Entry(values[kMidSideMode]);
+  p.delta = On(values[kDelta]);
+  p.linked = !On(values[kChannelLink]);  // "Channel Link" 1: independent strips
+  p.midSide = On(values[kMidSideMode]);
   p.inputGain = DbToGain(values[kInputGain]);
   p.outputGain = DbToGain(values[kOutputGain]);
   p.noiseAmountSquared = values[kNoiseAmount] * values[kNoiseAmount];

@@ -1,5 +1,6 @@
 #pragma once
-// Converts the current parameter values into the engine's per-block snapshot.
+// Converts the current parameter values into the engine's per-block snapshot: gains and
+// percentages converted, switches and list entries read once as what they mean.
 
 #include "dsp/BlockParams.h"
 

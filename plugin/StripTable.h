@@ -40,7 +40,7 @@ inline constexpr std::array<StripParamSpec, 16> kStripTable = {{
   {"Threshold",               kLThreshold,             kRThreshold,             kMirrored,
    [](dsp::StripParams& p, double v) { p.thresholdGain = hostvalue::BelowFullScaleGain(v); }},
   {"Sidechain Feedback Mode", kLSidechainFeedbackMode, kRSidechainFeedbackMode, kMirrored,
-   [](dsp::StripParams& p, double v) { p.sidechainFeedbackMode = hostvalue::Entry(v); }},
+   [](dsp::StripParams& p, double v) { p.filterBeforeDetector = hostvalue::On(v); }},
   {"Attack",                  kLAttack,                kRAttack,                kMirrored,
    [](dsp::StripParams& p, double v) { p.attackMs = v; }},
   {"Release",                 kLRelease,               kRRelease,               kMirrored,
@@ -48,7 +48,7 @@ inline constexpr std::array<StripParamSpec, 16> kStripTable = {{
   {"Sidechain",               kLSidechain,             kRSidechain,             kMirrored,
    [](dsp::StripParams& p, double v) { p.sidechainHz = v; }},
   {"Bypass",                  kLBypass,                kRBypass,                kMirrored,
-   [](dsp::StripParams& p, double v) { p.bypass = hostvalue::Inverted(v); }},
+   [](dsp::StripParams& p, double v) { p.runs = hostvalue::InvertedOn(v); }},  // 1 runs, 0 bypasses
   {"Wet Sat",                 kLWetSat,                kRWetSat,                kMirrored,
    [](dsp::StripParams& p, double v) { p.wetSat = hostvalue::Fraction(v); }},
   {"Dry Sat",                 kLDrySat,                kRDrySat,                kMirrored,
@@ -56,13 +56,13 @@ inline constexpr std::array<StripParamSpec, 16> kStripTable = {{
   {"Gain Link",               kLGainLink,              kRGainLink,              kMirrored,
    nullptr},  // read only by the coupling
   {"FeedBack",                kLFeedBack,              kRFeedBack,              kMirrored,
-   [](dsp::StripParams& p, double v) { p.feedBack = hostvalue::Entry(v); }},
+   [](dsp::StripParams& p, double v) { p.feedForward = hostvalue::Entry(v) != 0; }},  // 0 is feedback
   {"Auto Release",            kLAutoRelease,           kRAutoRelease,           kMirrored,
-   [](dsp::StripParams& p, double v) { p.autoRelease = hostvalue::Entry(v); }},
+   [](dsp::StripParams& p, double v) { p.autoRelease = hostvalue::On(v); }},
   {"Sync Release",            kLSyncRelease,           kRSyncRelease,           kMirrored,
-   [](dsp::StripParams& p, double v) { p.syncReleaseIndex = hostvalue::Entry(v); }},
+   [](dsp::StripParams& p, double v) { p.syncReleaseBeats = hostvalue::SyncNoteBeats(v); }},
   {"Sidechain Input",         kLSidechainInput,        kRSidechainInput,        kOwnPerChannel,
-   [](dsp::StripParams& p, double v) { p.sidechainInput = hostvalue::Entry(v); }},
+   [](dsp::StripParams& p, double v) { p.keySource = hostvalue::KeySource(v); }},
   {"Sidechain blend",         kLSidechainBlend,        kRSidechainBlend,        kMirrored,
    [](dsp::StripParams& p, double v) { p.sidechainBlend = hostvalue::Fraction(v); }},
 }};

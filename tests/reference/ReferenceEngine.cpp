@@ -223,7 +223,7 @@ void ReferenceEngine::SetupBlock(const dsp::BlockParams& params, double sampleRa
   if (params.overSampling != mOversamplingIndex)
     mNeedsRecalc = true;
   mOversamplingIndex = params.overSampling;
-  mBypassAll = params.bypassAll;
+  mPowered = params.powered;
   if (static_cast<double>(mSampleRateF) != sampleRate)
     mNeedsRecalc = true;
   mSampleRateF = static_cast<float>(sampleRate);
@@ -256,22 +256,22 @@ void ReferenceEngine::SetupBlock(const dsp::BlockParams& params, double sampleRa
     b.tempoBpm = kFallbackTempoBpm;
   else
     b.tempoBpm = std::min(tempoBpm, kMaxTempoBpm);
-  b.linked = params.channelLink != 1;
-  b.midSide = params.midSide == 1;
-  b.delta = params.delta == 1;
+  b.linked = params.linked;
+  b.midSide = params.midSide;
+  b.delta = params.delta;
 
-  const bool powered = mBypassAll == 0;
+  const bool powered = mPowered;
   for (int s = 0; s < 2; ++s)
   {
-    // Strip 1 uses the R-prefixed parameters only when "Channel Link" is 1; its gain-pass bypass
-    // switch is always "R Bypass".
+    // Strip 1 uses the R-prefixed parameters only when the strips are not linked; whether its gain
+    // pass runs is always "R Bypass"'s.
     StripSetup& st = b.strip[s];
     const dsp::StripParams& P = params.strip[(s == 1 && !b.linked) ? 1 : 0];
     st.params = &P;
-    st.detectorActive = powered && P.bypass == 0;
-    st.gainActive = powered && params.strip[s].bypass == 0;
-    // The key: the input its "Sidechain Input" entry names, any other entry the strip's own channel.
-    st.keyChannel = (P.sidechainInput >= 0 && P.sidechainInput <= 3) ? P.sidechainInput : (b.linked ? 0 : s);
+    st.detectorActive = powered && P.runs;
+    st.gainActive = powered && params.strip[s].runs;
+    // The key: the input its source names (inputs 0 to 3 in order), or the strip's own channel.
+    st.keyChannel = P.keySource != dsp::EKeySource::kOwnChannel ? static_cast<int>(P.keySource) : (b.linked ? 0 : s);
 
     const double attackCoef = 1000.0 / P.attackMs * b.inv;
     const double releaseCoef = 1000.0 / P.releaseMs * b.inv;
@@ -279,11 +279,10 @@ void ReferenceEngine::SetupBlock(const dsp::BlockParams& params, double sampleRa
     st.release = releaseCoef / N + kTiny;
     st.slowAutoRelease = b.inv * 0.5 / N;
     // With auto release, the tempo-synchronised release replaces its slow coefficient (without auto
-    // release it has no effect). List entries 1 to 6 are the note values 1/1 to 1/32 of a 4/4 bar and
-    // the note value sets the time, not the entry's position in the list; entry 0 is no synchronisation.
-    if (P.autoRelease == 1 && P.syncReleaseIndex >= 1 && P.syncReleaseIndex <= 6)
+    // release it has no effect): the note value, in beats, sets the time.
+    if (P.autoRelease && P.syncReleaseBeats)
     {
-      const double beats = 4.0 / std::pow(2.0, static_cast<double>(P.syncReleaseIndex - 1));
+      const double beats = *P.syncReleaseBeats;
       const double seconds = beats * 60.0 / b.tempoBpm;
       double sync = 1.0 / seconds * b.inv / N;
       if (sync <= 0.0)
@@ -428,7 +427,7 @@ void ReferenceEngine::DetectorPass(int s, double key)
   st.keyMix = key * inputGain * b + (1.0 - b) * st.inScaled;
   // Feed-forward hears the key mix; feedback the previous key mix times the gain computed for it.
   double d = st.keyMix;
-  if (P.feedBack == 0)
+  if (!P.feedForward)
     d = st.feedbackSource;
   if (!setup.detectorActive)
     return;
@@ -446,7 +445,7 @@ double ReferenceEngine::DetectorLevel(int s, double d)
   const dsp::StripParams& P = *setup.params;
   const Block& b = mBlock;
   const int sidechainSlot = kSlotSidechain0 + s;
-  if (P.sidechainFeedbackMode == 1)
+  if (P.filterBeforeDetector)
     d = Biquad(s, sidechainSlot, d);
 
   // Activity boost: its ratio rb is held at 0 (the smoothers still run), so the boost stays 0.
@@ -487,7 +486,7 @@ double ReferenceEngine::DetectorLevel(int s, double d)
   }
   st.prevDetectorInput = d;
   double level = b.f * sum;
-  if (P.sidechainFeedbackMode == 0)
+  if (!P.filterBeforeDetector)
     level = Biquad(s, sidechainSlot, level);
   return level;
 }
@@ -513,7 +512,7 @@ double ReferenceEngine::Envelope(int s, double level)
     v = HalfSample(v, st.h5);
     const double gdb = std::log(std::fabs(v + 1.0)) * kDbPerLn;
     double rel = setup.release;
-    if (setup.params->autoRelease == 1)
+    if (setup.params->autoRelease)
     {
       double w = Clamp(gdb / 3.0, 0.0, 1.0);
       w = Clamp((1.5 * w - 0.5 * (w * w * w)) * gdb, 0.0, 1.0);
@@ -778,7 +777,7 @@ void ReferenceEngine::MidSideDecode()
 void ReferenceEngine::OutputPass(int j)
 {
   Strip& st = mStrip[j];
-  if (mBypassAll != 0)
+  if (!mPowered)
   {
     st.work = st.rawIn;
     PowerOffReset(j);

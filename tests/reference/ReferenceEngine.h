@@ -89,7 +89,7 @@ private:
     double fastAutoRelease = 0.0;  // rf
     double tempoBpm = 120.0;
     double meterA = 0.0;         // 1 / (fs * 0.2)
-    bool linked = false;         // "Channel Link" 0
+    bool linked = false;         // strip 1 with strip 0's settings, one averaged envelope
     bool midSide = false;
     bool delta = false;
     StripSetup strip[2];
@@ -132,7 +132,7 @@ private:
 
   // Block-level state.
   const dsp::BlockParams* mParams = nullptr;
-  int mBypassAll = 0;
+  bool mPowered = true;
   int mSubSteps = 8;
   int mOversamplingIndex = 0;
   bool mNeedsRecalc = true;

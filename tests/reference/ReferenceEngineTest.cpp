@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "tests/reference/ReferenceEngine.h"
 
 namespace {
+
+using dsp::EKeySource;
 
 constexpr double kPi = 3.141592653589793;
 
@@ -144,7 +147,7 @@ dsp::BlockParams BaseParams()
     s.dryGain = DbToGain(-24.0);
     s.sidechainHz = 10.0;
   }
-  p.strip[1].sidechainInput = 1;
+  p.strip[1].keySource = EKeySource::kChannel2;
   return p;
 }
 
@@ -165,7 +168,7 @@ struct Mode
 // Independent strips with different settings per strip.
 void Independent(dsp::BlockParams& p)
 {
-  p.channelLink = 1;
+  p.linked = false;
   p.strip[1].thresholdGain = ThresholdGain(30.0);
   p.strip[1].attackMs = 2.0;
   p.strip[1].releaseMs = 50.0;
@@ -183,12 +186,16 @@ void Saturated(dsp::BlockParams& p)
   }
 }
 
-void AutoRelease(dsp::BlockParams& p, int syncIndex)
+// The "Sync Release" note values in beats: 1/1 to 1/32 of a 4/4 bar.
+constexpr double kWholeNote = 4.0, kHalfNote = 2.0, kQuarterNote = 1.0, kEighthNote = 0.5, kSixteenthNote = 0.25,
+                 kThirtySecondNote = 0.125;
+
+void AutoRelease(dsp::BlockParams& p, std::optional<double> syncBeats)
 {
   for (dsp::StripParams& s : p.strip)
   {
-    s.autoRelease = 1;
-    s.syncReleaseIndex = syncIndex;
+    s.autoRelease = true;
+    s.syncReleaseBeats = syncBeats;
   }
 }
 
@@ -209,70 +216,75 @@ const std::vector<Mode>& Modes()
 {
   static const std::vector<Mode> kModes = {
     {"Defaults", [](dsp::BlockParams&) {}},
-    {"PowerOff", [](dsp::BlockParams& p) { p.bypassAll = 1; }},
+    {"PowerOff", [](dsp::BlockParams& p) { p.powered = false; }},
     // Linked strip 1 runs with the left settings: its detector hears the loud "ext 1" key.
     {"LeftBypassed",
      [](dsp::BlockParams& p) {
-       p.strip[0].bypass = 1;
-       p.strip[0].sidechainInput = 2;
+       p.strip[0].runs = false;
+       p.strip[0].keySource = EKeySource::kExt1;
        p.strip[0].sidechainBlend = 1.0;
      },
      120.0, nullptr,
      "linked strip 1's detector runs and its meter updates on its own while \"L Bypass\" is off"},
-    {"RightBypassed", [](dsp::BlockParams& p) { p.strip[1].bypass = 1; }},
-    {"BothBypassed", [](dsp::BlockParams& p) { p.strip[0].bypass = p.strip[1].bypass = 1; }},
-    {"IndependentLeftBypassed", [](dsp::BlockParams& p) { Independent(p); p.strip[0].bypass = 1; }},
+    {"RightBypassed", [](dsp::BlockParams& p) { p.strip[1].runs = false; }},
+    {"BothBypassed", [](dsp::BlockParams& p) { p.strip[0].runs = p.strip[1].runs = false; }},
+    {"IndependentLeftBypassed", [](dsp::BlockParams& p) { Independent(p); p.strip[0].runs = false; }},
     {"Independent", Independent},
-    {"MidSide", [](dsp::BlockParams& p) { p.midSide = 1; }},
-    {"MidSideIndependent", [](dsp::BlockParams& p) { Independent(p); p.midSide = 1; }},
-    {"Feedback", [](dsp::BlockParams& p) { p.strip[0].feedBack = 0; }},
-    {"FeedbackIndependentRight", [](dsp::BlockParams& p) { Independent(p); p.strip[1].feedBack = 0; }},
+    {"MidSide", [](dsp::BlockParams& p) { p.midSide = true; }},
+    {"MidSideIndependent", [](dsp::BlockParams& p) { Independent(p); p.midSide = true; }},
+    {"Feedback", [](dsp::BlockParams& p) { p.strip[0].feedForward = false; }},
+    {"FeedbackIndependentRight", [](dsp::BlockParams& p) { Independent(p); p.strip[1].feedForward = false; }},
     {"FilterBeforeDetector",
      [](dsp::BlockParams& p) {
        for (dsp::StripParams& s : p.strip)
        {
-         s.sidechainFeedbackMode = 1;
+         s.filterBeforeDetector = true;
          s.sidechainHz = 250.0;
        }
      }},
     {"FilterPositionsDiffer",
      [](dsp::BlockParams& p) {
        Independent(p);
-       p.strip[0].sidechainFeedbackMode = 1;
+       p.strip[0].filterBeforeDetector = true;
        p.strip[0].sidechainHz = 6000.0;  // above 0.45 of 8 kHz: kept below it
        p.strip[1].sidechainHz = 120.0;
      }},
-    {"KeyCh2Half", [](dsp::BlockParams& p) { p.strip[0].sidechainInput = 1; p.strip[0].sidechainBlend = 0.5; }},
-    {"KeyExt1Full", [](dsp::BlockParams& p) { p.strip[0].sidechainInput = 2; p.strip[0].sidechainBlend = 1.0; }},
+    {"KeyCh2Half", [](dsp::BlockParams& p) { p.strip[0].keySource = EKeySource::kChannel2; p.strip[0].sidechainBlend = 0.5; }},
+    {"KeyExt1Full", [](dsp::BlockParams& p) { p.strip[0].keySource = EKeySource::kExt1; p.strip[0].sidechainBlend = 1.0; }},
     {"KeysExtIndependent",
      [](dsp::BlockParams& p) {
        Independent(p);
-       p.strip[0].sidechainInput = 3;
+       p.strip[0].keySource = EKeySource::kExt2;
        p.strip[0].sidechainBlend = 0.7;
-       p.strip[1].sidechainInput = 2;
+       p.strip[1].keySource = EKeySource::kExt1;
        p.strip[1].sidechainBlend = 1.0;
      }},
-    {"KeyOutOfList",
+    {"KeyOwnChannels",
      [](dsp::BlockParams& p) {
        Independent(p);
-       p.strip[0].sidechainInput = 7;
-       p.strip[1].sidechainInput = -1;
+       p.strip[0].keySource = p.strip[1].keySource = EKeySource::kOwnChannel;
        p.strip[0].sidechainBlend = p.strip[1].sidechainBlend = 0.4;
      }},
-    {"Delta", [](dsp::BlockParams& p) { p.delta = 1; }},
-    {"AutoRelease", [](dsp::BlockParams& p) { AutoRelease(p, 0); }},
-    {"SyncRelease1", [](dsp::BlockParams& p) { AutoRelease(p, 1); }, 97.0},
-    {"SyncRelease6FastTempo", [](dsp::BlockParams& p) { AutoRelease(p, 6); }, 5000.0},
-    {"SyncRelease3TempoZero", [](dsp::BlockParams& p) { AutoRelease(p, 3); }, 0.0},
-    {"SyncRelease4TempoNaN", [](dsp::BlockParams& p) { AutoRelease(p, 4); }, std::numeric_limits<double>::quiet_NaN()},
-    {"SyncRelease2Independent", [](dsp::BlockParams& p) { Independent(p); AutoRelease(p, 2); p.strip[1].syncReleaseIndex = 5; }, -3.0},
-    {"SyncWithoutAutoRelease", [](dsp::BlockParams& p) { p.strip[0].syncReleaseIndex = 2; }},
+    {"Delta", [](dsp::BlockParams& p) { p.delta = true; }},
+    {"AutoRelease", [](dsp::BlockParams& p) { AutoRelease(p, std::nullopt); }},
+    {"SyncWholeNote", [](dsp::BlockParams& p) { AutoRelease(p, kWholeNote); }, 97.0},
+    {"SyncThirtySecondNoteFastTempo", [](dsp::BlockParams& p) { AutoRelease(p, kThirtySecondNote); }, 5000.0},
+    {"SyncQuarterNoteTempoZero", [](dsp::BlockParams& p) { AutoRelease(p, kQuarterNote); }, 0.0},
+    {"SyncEighthNoteTempoNaN", [](dsp::BlockParams& p) { AutoRelease(p, kEighthNote); }, std::numeric_limits<double>::quiet_NaN()},
+    {"SyncHalfNoteIndependent",
+     [](dsp::BlockParams& p) {
+       Independent(p);
+       AutoRelease(p, kHalfNote);
+       p.strip[1].syncReleaseBeats = kSixteenthNote;
+     },
+     -3.0},
+    {"SyncWithoutAutoRelease", [](dsp::BlockParams& p) { p.strip[0].syncReleaseBeats = kHalfNote; }},
     {"ClipFull", [](dsp::BlockParams& p) { p.clipAmount = 1.0; }},
     {"ClipAtOnePercent", [](dsp::BlockParams& p) { p.clipAmount = 0.01; }},
     {"ClipLight", [](dsp::BlockParams& p) { p.clipAmount = 0.02; p.outputGain = DbToGain(6.0); }},
     {"TemphFull", [](dsp::BlockParams& p) { p.temphAmount = 1.0; p.strip[0].wetGain = DbToGain(8.0); }},
     {"Saturation", Saturated},
-    {"SaturationIndependentMidSide", [](dsp::BlockParams& p) { Saturated(p); Independent(p); p.midSide = 1; p.strip[1].wetSat = 0.3; }},
+    {"SaturationIndependentMidSide", [](dsp::BlockParams& p) { Saturated(p); Independent(p); p.midSide = true; p.strip[1].wetSat = 0.3; }},
     {"WetAndDryAtMinimum", [](dsp::BlockParams& p) { p.strip[0].wetGain = DbToGain(-16.0); p.strip[0].dryGain = DbToGain(-24.0); }},
     {"DeepThresholdNoNoise",
      [](dsp::BlockParams& p) {
@@ -299,14 +311,14 @@ const std::vector<Mode>& Modes()
     {"OverSamplingChangesBetweenBlocks", [](dsp::BlockParams&) {}, 120.0,
      [](dsp::BlockParams& p, int b) { p.overSampling = (p.overSampling + b) % 5; }},
     {"RightBypassTogglesIndependent", Independent, 120.0,
-     [](dsp::BlockParams& p, int b) { p.strip[1].bypass = (b % 4 == 3) ? 1 : 0; }},
+     [](dsp::BlockParams& p, int b) { p.strip[1].runs = b % 4 != 3; }},
     {"ClipAndDeltaToggleBetweenBlocks", [](dsp::BlockParams&) {}, 120.0,
      [](dsp::BlockParams& p, int b) {
        p.clipAmount = (b % 3 == 1) ? 0.8 : 0.0;
-       p.delta = (b % 4 == 2) ? 1 : 0;
+       p.delta = b % 4 == 2;
      }},
     {"PowerTogglesBetweenBlocks", PowerTogglesFastAttack, 120.0,
-     [](dsp::BlockParams& p, int b) { p.bypassAll = (b % 3 == 1) ? 1 : 0; }},
+     [](dsp::BlockParams& p, int b) { p.powered = b % 3 != 1; }},
   };
   return kModes;
 }
@@ -379,15 +391,15 @@ std::vector<Case> MakeCases()
     for (Signal signal : {Signal::LoudSine, Signal::NonFiniteBursts})
       cases.push_back(MakeCase(ModeNamed(name), 2, signal, signal == Signal::LoudSine ? 4 : 1, 2));
   // Power and delta against the clipper.
-  for (int power = 0; power < 2; ++power)
-    for (int delta = 0; delta < 2; ++delta)
+  for (bool powered : {false, true})
+    for (bool delta : {false, true})
       for (double clip : {0.0, 0.6})
       {
         Case c = MakeCase(ModeNamed("Defaults"), 1, Signal::NonFiniteBursts, 4, 1);
-        c.params.bypassAll = 1 - power;
+        c.params.powered = powered;
         c.params.delta = delta;
         c.params.clipAmount = clip;
-        c.name = std::string("Power") + (power ? "On" : "Off") + "_Delta" + std::to_string(delta) + "_Clip" +
+        c.name = std::string("Power") + (powered ? "On" : "Off") + "_Delta" + (delta ? "1" : "0") + "_Clip" +
                  (clip > 0.0 ? "On" : "Off") + "_Os1_NonFinite_SplitUneven_44k1";
         cases.push_back(c);
       }
