@@ -40,7 +40,7 @@ install-lv2: deps $(RELEASE)/build.ninja
 	cmake --build $(RELEASE) -j $(JOBS) --target tidelark_lv2_bundle
 	mkdir -p "$(LV2_INSTALL_DIR)"
 	rm -rf "$(LV2_INSTALL_DIR)/tidelark.lv2"
-	cp -R $(RELEASE)/hosts/lv2/tidelark.lv2 "$(LV2_INSTALL_DIR)/"
+	cp -R $(RELEASE)/lv2/tidelark.lv2 "$(LV2_INSTALL_DIR)/"
 
 bench: build
 	$(RELEASE)/bench/tidelark_bench

@@ -80,10 +80,10 @@ void IPlugLV2::Run(uint32_t nFrames)
   // The enable switch reads like a toggled host value: below 0.5 bypasses, NaN keeps the default (on).
   const bool enabled = !mEnabled || !(*mEnabled < 0.5f);
   uint32_t done = 0;
-  if (mControl && mFeatures.hasMap)
+  if (const LV2_Atom_Sequence* control = AlignedControlSequence(); control && mFeatures.hasMap)
   {
     // A tempo takes effect at its event's frame: the frames before it are processed first.
-    LV2_ATOM_SEQUENCE_FOREACH(mControl, event)
+    LV2_ATOM_SEQUENCE_FOREACH(control, event)
     {
       double bpm = 0.0;
       if (!ReadTempoEvent(*event, mFeatures.urids, bpm))
@@ -96,6 +96,37 @@ void IPlugLV2::Run(uint32_t nFrames)
   }
   ProcessSpan(done, nFrames, enabled);
   PublishOutputs();
+}
+
+// The host's atom sequence copied into aligned storage. Hosts must hand over 64-bit aligned
+// buffers, but some do not (jalv 1.6.6 is 4 bytes off), and the atoms' fields are read in place;
+// a copy reads the same events from any host without a misaligned access. A sequence larger than
+// the storage is cut at the last whole event that fits.
+const LV2_Atom_Sequence* IPlugLV2::AlignedControlSequence()
+{
+  if (!mControl)
+    return nullptr;
+  LV2_Atom header;
+  std::memcpy(&header, mControl, sizeof header);
+  const size_t bytes = std::min(sizeof(LV2_Atom) + header.size, sizeof mControlCopy);
+  if (bytes < sizeof(LV2_Atom_Sequence))
+    return nullptr;
+  std::memcpy(mControlCopy.data(), mControl, bytes);
+  auto* copy = reinterpret_cast<LV2_Atom_Sequence*>(mControlCopy.data());
+  copy->atom.size = static_cast<uint32_t>(bytes - sizeof(LV2_Atom));
+  // Only whole events count: the sequence ends after the last one that lies within the copy.
+  const auto* body = reinterpret_cast<const uint8_t*>(&copy->body);
+  const auto* limit = reinterpret_cast<const uint8_t*>(copy) + bytes;
+  uint32_t kept = sizeof(LV2_Atom_Sequence_Body);
+  LV2_ATOM_SEQUENCE_FOREACH(copy, event)
+  {
+    const auto* start = reinterpret_cast<const uint8_t*>(event);
+    if (start + sizeof(LV2_Atom_Event) > limit || start + sizeof(LV2_Atom_Event) + event->body.size > limit)
+      break;
+    kept = static_cast<uint32_t>(start + sizeof(LV2_Atom_Event) + event->body.size - body);
+  }
+  copy->atom.size = kept;
+  return copy;
 }
 
 // After a restore the restored values stand: the ports' values at the first run are the host's

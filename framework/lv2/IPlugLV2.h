@@ -59,6 +59,8 @@ private:
   void ProcessPiece(uint32_t start, uint32_t nFrames);
   void BypassPiece(uint32_t start, uint32_t nFrames);
   void PublishOutputs();
+  // Audio thread: the atom input's events in aligned storage, or null when it is not connected.
+  const LV2_Atom_Sequence* AlignedControlSequence();
 
   LV2PlugObject mPlug;
   LV2PortLayout mLayout;
@@ -74,6 +76,8 @@ private:
   float* mLatency = nullptr;
   std::vector<float*> mOutputValues;
   const LV2_Atom_Sequence* mControl = nullptr;
+  // Aligned storage for a copy of the atom input's sequence (8 KB, allocated with the instance).
+  std::array<uint64_t, 1024> mControlCopy{};
 
   // The double buffers of one piece, sized at instantiation.
   std::array<std::vector<double>, LV2PortLayout::kNumChannels> mMainBuffers;

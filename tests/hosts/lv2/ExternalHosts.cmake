@@ -2,14 +2,14 @@
 # lv2apply (lilv-utils) against the tidelark tool, jalv on a JACK server of its own (jalv,
 # jackd2), and Ardour's Lua session tool (label "ardour", skipped when Ardour is not installed:
 # TIDELARK_WITH_ARDOUR=1 make deps installs it).
-# In the sanitizer build only lv2apply runs, with the sanitizer runtime preloaded: jalv 1.6.6
-# hands the atom port an event buffer 4 bytes off its alignment, which the instrumented bundle
-# stops at, and Ardour's Lua tool does not start with the runtime preloaded.
-# Each test gets LV2_PATH set to the build's hosts/lv2 folder, never ~/.lv2.
+# In the sanitizer build lv2apply and jalv run with the sanitizer runtime preloaded (the bundle
+# copies the atom input to aligned storage, since jalv 1.6.6 hands it a buffer 4 bytes off its
+# alignment); Ardour's Lua tool does not start with the runtime preloaded.
+# Each test gets LV2_PATH set to the build's lv2 folder, never ~/.lv2.
 add_executable(tidelark_external_hosts_audio ${CMAKE_CURRENT_LIST_DIR}/ExternalHostsAudio.cpp)
 target_link_libraries(tidelark_external_hosts_audio PRIVATE PkgConfig::SNDFILE)
 
-set(TIDELARK_EXTERNAL_HOSTS_ENV "LV2_PATH=${PROJECT_BINARY_DIR}/hosts/lv2")
+set(TIDELARK_EXTERNAL_HOSTS_ENV "LV2_PATH=${TIDELARK_LV2_PATH}")
 if(TIDELARK_SANITIZE)
   # The instrumented bundle needs the sanitizer runtime loaded first in the host process.
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
@@ -18,9 +18,9 @@ if(TIDELARK_SANITIZE)
        "HOST_PRELOAD=${TIDELARK_ASAN_RUNTIME}" "ASAN_OPTIONS=detect_leaks=0")
 endif()
 
-set(TIDELARK_EXTERNAL_HOSTS lv2apply)
+set(TIDELARK_EXTERNAL_HOSTS lv2apply jalv)
 if(NOT TIDELARK_SANITIZE)
-  list(APPEND TIDELARK_EXTERNAL_HOSTS jalv ardour)
+  list(APPEND TIDELARK_EXTERNAL_HOSTS ardour)
 endif()
 foreach(host ${TIDELARK_EXTERNAL_HOSTS})
   add_test(NAME ExternalHosts.${host}

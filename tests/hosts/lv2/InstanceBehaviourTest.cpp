@@ -119,8 +119,10 @@ TEST(LV2Instance, SharedBuffersAMissingSideChainAndLongRunsChangeNothing)
 TEST(LV2Instance, ATempoTakesEffectAtItsFrame)
 {
   const StereoFloat in = Demo(48000);
-  auto render = [&](bool split) {
+  auto render = [&](bool split, bool misaligned = false) {
     LV2TestInstance host;
+    if (misaligned)
+      host.MisalignControlBuffer();
     host.Control(kLThreshold) = 24.0f;
     host.Control(kLAutoRelease) = 1.0f;
     host.Control(kLSyncRelease) = 4.0f; // 1/8: the automatic release follows the tempo
@@ -142,6 +144,8 @@ TEST(LV2Instance, ATempoTakesEffectAtItsFrame)
   const StereoFloat split = render(true);
   EXPECT_EQ(atFrame.l, split.l);
   EXPECT_EQ(atFrame.r, split.r);
+  // The same from a host whose atom buffer is off its alignment (read without a misaligned access).
+  EXPECT_EQ(render(false, true).l, atFrame.l);
 
   LV2TestInstance at120;
   at120.Control(kLThreshold) = 24.0f;

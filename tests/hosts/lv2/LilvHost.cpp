@@ -177,12 +177,20 @@ LV2TestInstance::~LV2TestInstance()
 
 void LV2TestInstance::QueueTempo(double bpm, int64_t frame) { mTempos.emplace_back(frame, bpm); }
 
+void LV2TestInstance::MisalignControlBuffer()
+{
+  mSequence = mSequenceStorage + 4;
+  lilv_instance_connect_port(mInstance, LV2TestPorts::kControl, mSequence);
+}
+
 void LV2TestInstance::BuildControlSequence()
 {
   LilvTestWorld& w = LilvTestWorld::Get();
   LV2_Atom_Forge forge;
   lv2_atom_forge_init(&forge, &w.map);
-  lv2_atom_forge_set_buffer(&forge, mSequence, sizeof(mSequence));
+  // Built in aligned storage, then copied to where the plug-in reads it (maybe off alignment).
+  alignas(8) uint8_t built[4096];
+  lv2_atom_forge_set_buffer(&forge, built, sizeof built);
   LV2_Atom_Forge_Frame sequence;
   lv2_atom_forge_sequence_head(&forge, &sequence, 0);
   for (const auto& [frame, bpm] : mTempos)
@@ -195,6 +203,7 @@ void LV2TestInstance::BuildControlSequence()
     lv2_atom_forge_pop(&forge, &object);
   }
   lv2_atom_forge_pop(&forge, &sequence);
+  std::memcpy(mSequence, built, kSequenceBytes);
   mTempos.clear();
 }
 

@@ -10,7 +10,7 @@
 #include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
 
-// The process's lilv world with the bundle loaded (from the build's hosts/lv2 folder).
+// The process's lilv world with the bundle loaded (from the build's lv2 folder).
 struct LilvTestWorld
 {
   static LilvTestWorld& Get();
@@ -53,6 +53,8 @@ public:
   float& Control(int port) { return mControls[port]; }
   // A tempo event for the next run, at frame offset frame.
   void QueueTempo(double bpm, int64_t frame);
+  // Hands the atom input a buffer 4 bytes off 8-byte alignment, as some hosts do.
+  void MisalignControlBuffer();
   // Runs n frames; null side-chain pointers leave those ports unconnected.
   void Run(const float* inL, const float* inR, const float* scL, const float* scR, float* outL, float* outR,
            uint32_t n);
@@ -77,7 +79,9 @@ private:
   std::vector<float> mControls;
   std::vector<float>* mPortValueTarget = &mControls;
   std::vector<std::pair<int64_t, double>> mTempos;
-  alignas(8) uint8_t mSequence[4096];
+  static constexpr size_t kSequenceBytes = 4096;
+  alignas(8) uint8_t mSequenceStorage[kSequenceBytes + 8];
+  uint8_t* mSequence = mSequenceStorage;
   int32_t mMaxBlock = 0;
   LV2_Options_Option mOptions[2]{};
   LV2_Feature mOptionsFeature{};

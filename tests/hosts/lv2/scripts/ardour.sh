@@ -51,7 +51,7 @@ for phase in create reopen; do
     TIDELARK_PHASE=$phase run_host timeout 120 stdbuf -oL "$lua_tool" "$here/ardour-session.lua" > "$WORK/$phase.log" 2>&1 || rc=$?
     grep -q "^phase done" "$WORK/$phase.log" && break
     if [ "$attempt" = 3 ] || [ "$rc" -lt 128 ]; then
-      grep -v "^lilv_world_load\|^error: failed to open file" "$WORK/$phase.log" | tail -20
+      tail -20 "$WORK/$phase.log"
       fail "Ardour's $phase phase failed (exit status $rc)"
     fi
     echo "Ardour's $phase phase died with status $rc before it finished: once more"

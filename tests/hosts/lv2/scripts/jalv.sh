@@ -54,7 +54,6 @@ reduction=$(last_value gr_l_db)
 jack_rec -f "$WORK/out.wav" -d 2 tidelark:out_l tidelark:out_r > "$WORK/rec.log" 2>&1 || fail "jack_rec failed"
 peak=$("$AUDIO" peak "$WORK/out.wav") || fail "the recording cannot be read"
 awk -v p="$peak" 'BEGIN { exit !(p > 0.01 && p < 10) }' || fail "the recorded output's peak is $peak"
-# lilv reports every file in the build's hosts/lv2 folder that is not a bundle: not ours.
-grep -v "^lilv_world_load\|^error: failed to open file" "$WORK/jalv.log" | grep -i "error\|assert" &&
+grep -i "error\|assert" "$WORK/jalv.log" &&
   fail "jalv reported an error"
 echo "PASS: jalv: l_threshold set through the console read back as 36, gr_l_db 0 -> $reduction dB, output peak $peak in the JACK graph"

@@ -39,7 +39,7 @@ for c in "${cases[@]}"; do
     sets+=(--set "$p")
   done
   run_host lv2apply -i "$WORK/quad.wav" -o "$WORK/host$n.wav" "${controls[@]}" "$URI" > "$WORK/lv2apply$n.log" 2>&1 ||
-    { grep -v "^lilv_world_load\|^error: failed to open file" "$WORK/lv2apply$n.log" || true; fail "lv2apply failed in case $n ($c)"; }
+    { cat "$WORK/lv2apply$n.log"; fail "lv2apply failed in case $n ($c)"; }
   "$TOOL" render "${sets[@]}" --sidechain "$WORK/key.wav" --format f32 "$WORK/main.wav" "$WORK/tool$n.wav" > /dev/null ||
     fail "tidelark render failed in case $n ($c)"
   "$TOOL" render "${sets[@]}" --format f32 "$WORK/main.wav" "$WORK/nokey$n.wav" > /dev/null
