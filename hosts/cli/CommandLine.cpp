@@ -31,10 +31,11 @@ std::string UsageErrorText(const CLI::ParseError& error)
 const CLI::Validator kFileName(
   [](const std::string& value) { return value.empty() ? std::string("needs a file name") : std::string(); }, "FILE");
 
-void PrepareCommandParser(CLI::App& parser)
+void PrepareCommandParser(CLI::App& parser, bool& help)
 {
   parser.set_help_flag();
   parser.allow_extras();
+  parser.add_flag("--help,-h", help)->disable_flag_override();
 }
 
 bool ParseCommandLine(CLI::App& parser, Args args, std::string& error)

@@ -9,9 +9,9 @@
 
 #include "hosts/cli/Commands.h"
 
-// Readies a subcommand's parser: no generated help (each command prints its own with --help),
-// and arguments it does not know are reported in the tool's words.
-void PrepareCommandParser(CLI::App& parser);
+// Readies a subcommand's parser: its --help (-h) flag sets help (each command prints its own
+// help text, not a generated one), and arguments it does not know are reported in the tool's words.
+void PrepareCommandParser(CLI::App& parser, bool& help);
 
 // Refuses an empty file name: add it to every option that takes one.
 extern const CLI::Validator kFileName;

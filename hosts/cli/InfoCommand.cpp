@@ -134,8 +134,7 @@ int RunInfo(Args args)
 {
   bool help = false;
   CLI::App parser("tidelark info");
-  PrepareCommandParser(parser);
-  parser.add_flag("--help,-h", help)->disable_flag_override();
+  PrepareCommandParser(parser, help);
   std::string error;
   if (!ParseCommandLine(parser, args, error))
     return FailUsage("info", error, kInfoUsage);

@@ -44,6 +44,12 @@ std::string PresetHelp()
          "Files live in $XDG_DATA_HOME (or ~/.local/share)/Quillmere/Tidelark Presets/.\n";
 }
 
+// Why text is refused as a slot number.
+std::string NotASlotMessage(const std::string& text)
+{
+  return "slot " + Quoted(text) + " is not a number from 0 to " + std::to_string(kNumPresets - 1);
+}
+
 // A slot number from 0 to kNumPresets - 1, in plain decimal.
 std::optional<int> ParseSlot(std::string_view text)
 {
@@ -96,8 +102,7 @@ int RunPresetSave(Args args)
   SettingsOptions settingsOptions;
   std::vector<std::string> positional;
   CLI::App parser("tidelark preset save");
-  PrepareCommandParser(parser);
-  parser.add_flag("--help,-h", help)->disable_flag_override();
+  PrepareCommandParser(parser, help);
   AddSettingsOptions(parser, settingsOptions);
   parser.add_option("operands", positional);
   std::string error;
@@ -112,9 +117,7 @@ int RunPresetSave(Args args)
     return FailUsage(kCommand, "expected a slot number and a name", kPresetUsage);
   const auto slot = ParseSlot(positional[0]);
   if (!slot)
-    return FailUsage(kCommand,
-                     "slot " + Quoted(positional[0]) + " is not a number from 0 to " + std::to_string(kNumPresets - 1),
-                     kPresetUsage);
+    return FailUsage(kCommand, NotASlotMessage(positional[0]), kPresetUsage);
   const std::string& name = positional[1];
   if (!IsValidUtf8(name))
     return FailCommand(kCommand, "the name is not valid UTF-8 text");
@@ -152,8 +155,7 @@ int RunPresetReset(Args args)
   bool help = false;
   std::vector<std::string> positional;
   CLI::App parser("tidelark preset reset");
-  PrepareCommandParser(parser);
-  parser.add_flag("--help,-h", help)->disable_flag_override();
+  PrepareCommandParser(parser, help);
   parser.add_option("operands", positional);
   std::string error;
   if (!ParseCommandLine(parser, args, error))
@@ -167,9 +169,7 @@ int RunPresetReset(Args args)
     return FailUsage(kCommand, "expected one slot number", kPresetUsage);
   const auto slot = ParseSlot(positional[0]);
   if (!slot)
-    return FailUsage(kCommand,
-                     "slot " + Quoted(positional[0]) + " is not a number from 0 to " + std::to_string(kNumPresets - 1),
-                     kPresetUsage);
+    return FailUsage(kCommand, NotASlotMessage(positional[0]), kPresetUsage);
   const auto file = SlotFile(*slot);
   if (!file)
     return FailCommand(kCommand, kNoFolderMessage);
@@ -191,8 +191,7 @@ int RunPresets(Args args)
   constexpr const char* kCommand = "presets";
   bool help = false;
   CLI::App parser("tidelark presets");
-  PrepareCommandParser(parser);
-  parser.add_flag("--help,-h", help)->disable_flag_override();
+  PrepareCommandParser(parser, help);
   std::string error;
   if (!ParseCommandLine(parser, args, error))
     return FailUsage(kCommand, error, kPresetsUsage);

@@ -81,8 +81,7 @@ std::optional<RenderOptions> ParseRenderOptions(Args args, bool& usageError, std
   std::string format, block, tempo;
   std::vector<std::string> files;
   CLI::App parser("tidelark render");
-  PrepareCommandParser(parser);
-  parser.add_flag("--help,-h", options.help)->disable_flag_override();
+  PrepareCommandParser(parser, options.help);
   parser.add_flag("--demo", options.demo)->disable_flag_override();
   AddSettingsOptions(parser, options.settings);
   parser.add_option("--sidechain", options.sidechainPath)->check(kFileName);
