@@ -82,6 +82,7 @@ inline void ShareEnvelope(double (&envelope)[2])
 // sources name the inputs 0 to 3 in order.
 inline int KeyInput(EKeySource source, int ownChannel)
 {
+  static_assert(static_cast<int>(EKeySource::kChannel2) == 1 && static_cast<int>(EKeySource::kExt2) == 3);
   return source == EKeySource::kOwnChannel ? ownChannel : static_cast<int>(source);
 }
 

@@ -95,7 +95,7 @@ private:
   void PublishMeters();
 
   // Block-level state.
-  bool mPowered = true;
+  bool mPowered = true;  // otherwise the raw input passes ("Power" off)
   int mSubSteps = 8;
   int mOversamplingIndex = 0;
   std::atomic<bool> mNeedsRecalc{true};
