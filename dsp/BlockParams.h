@@ -17,7 +17,7 @@ enum class EKeySource
   kOwnChannel,  // the strip's own main channel: input 0 for strip 0, input 1 for strip 1
 };
 
-// One channel strip's parameter set ("L ..." or "R ...").
+// One channel strip's parameter set ("L ..." or "R ..."); the switches last, packed together.
 struct StripParams
 {
   double wetGain = 1.0;              // linear factor of "Wet Gain"
@@ -26,30 +26,30 @@ struct StripParams
   double attackMs = 20.0;
   double releaseMs = 320.0;
   double sidechainHz = 10.0;         // side-chain high-pass cutoff
-  bool runs = true;                  // the strip processes; otherwise it passes its input ("Bypass" 0)
   double wetSat = 0.0;               // 0..1
   double drySat = 0.0;               // 0..1
+  double sidechainBlend = 0.0;       // 0..1: share of the key in the detector's source
+  std::optional<double> syncReleaseBeats; // the release's note value in beats (1/1 is 4); none: not synchronised
+  EKeySource keySource = EKeySource::kChannel1;
+  bool runs = true;                  // the strip processes; otherwise it passes its input ("Bypass" 0)
   bool feedForward = true;           // the detector hears the key mix; otherwise the key mix times the last gain
   bool filterBeforeDetector = false; // the side-chain high-pass filters the detector's input, not its level
   bool autoRelease = false;
-  std::optional<double> syncReleaseBeats; // the release's note value in beats (1/1 is 4); none: not synchronised
-  EKeySource keySource = EKeySource::kChannel1;
-  double sidechainBlend = 0.0;       // 0..1: share of the key in the detector's source
 };
 
 struct BlockParams
 {
-  bool powered = true;               // otherwise the whole engine passes its raw input ("Power" 0)
   double clipAmount = 0.0;           // "Clip" / 100
   double temphAmount = 0.0;          // "Temph" / 100
   double levelCalibrationGain = 1.0; // exp(-value * kDbToGain)
-  bool delta = false;                // outputs the processed signal minus the input
-  bool linked = true;                // strip 1 uses strip 0's settings and both follow one averaged envelope
-  bool midSide = false;              // the strips process mid and side instead of left and right
   double inputGain = 1.0;            // linear factor
   double outputGain = 1.0;           // linear factor
   double noiseAmountSquared = 0.09;  // "Noise Amount" squared
   int overSampling = 0;              // "OverSampling" entry 0..4
+  bool powered = true;               // otherwise the whole engine passes its raw input ("Power" 0)
+  bool linked = true;                // strip 1 uses strip 0's settings and both follow one averaged envelope
+  bool midSide = false;              // the strips process mid and side instead of left and right
+  bool delta = false;                // outputs the processed signal minus the input
   StripParams strip[2];              // [0] L-prefixed, [1] R-prefixed parameters
 };
 
