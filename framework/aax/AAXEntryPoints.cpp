@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -77,9 +76,7 @@ AAX_Result Initialize(void* instance, double sampleRate, int32_t maxBlockSize, i
   if (nMainInputs < 1 || nMainInputs > 2 || nSideChainInputs < 0 || nSideChainInputs > 2 || nOutputs < 1 ||
       nOutputs > 2 || maxBlockSize < 1)
     return kAAXErrorInvalidArgument;
-  // The engine keeps its rate in single precision, so a rate beyond float's range is no usable rate either.
-  if (!(sampleRate > 0.0 && sampleRate >= plug->GetConfig().minSampleRateHz &&
-        std::isfinite(static_cast<float>(sampleRate))))
+  if (!AcceptsSampleRate(plug->GetConfig(), sampleRate))
     return kAAXErrorInvalidArgument;
   plug->RegisterHostParameters();
   plug->SetBlockSize(maxBlockSize);

@@ -14,7 +14,7 @@ std::unique_ptr<IPlugLV2> IPlugLV2::Create(double sampleRate, const LV2_Feature*
   LV2PlugObject plug = MakeLV2Plug();
   if (!plug.base || !plug.processor)
     return nullptr;
-  if (!(std::isfinite(sampleRate) && sampleRate > 0.0 && sampleRate >= plug.base->GetConfig().minSampleRateHz))
+  if (!AcceptsSampleRate(plug.base->GetConfig(), sampleRate))
     return nullptr;
   const LV2HostFeatures found = ReadLV2HostFeatures(features, LV2StateKeyUri(GetLV2PlugInfo().uri).c_str());
   return std::unique_ptr<IPlugLV2>(new IPlugLV2(std::move(plug), found, sampleRate));

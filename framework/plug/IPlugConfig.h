@@ -2,6 +2,7 @@
 // The configuration record a plug-in hands to the framework base, fields in order.
 
 #include <cstdint>
+#include <limits>
 
 // A four-character code as a 32-bit value, first character in the most significant byte.
 constexpr uint32_t FourCharCode(const char (&code)[5])
@@ -43,3 +44,11 @@ struct IPlugConfig
   const char* appGroupID;
   double minSampleRateHz; // the lowest sample rate the plug-in processes; host layers refuse lower ones
 };
+
+// Whether a host layer accepts a sample rate for the plug-in: finite, at least its lowest rate, and
+// within single precision's range, in which the processing keeps its rate (a NaN fails every test).
+inline bool AcceptsSampleRate(const IPlugConfig& config, double sampleRate)
+{
+  return sampleRate > 0.0 && sampleRate >= config.minSampleRateHz &&
+         static_cast<float>(sampleRate) <= std::numeric_limits<float>::max();
+}

@@ -27,6 +27,26 @@ struct AudioChunk
   int NChannels() const { return static_cast<int>(channels.size()); }
   size_t Capacity() const { return channels.empty() ? 0 : channels.front().size(); }
 
+  // The valid frames interleaved (the channels of frame 0, then of frame 1, ...), as libsndfile
+  // and libebur128 take them.
+  void Interleave(std::vector<double>& interleaved) const
+  {
+    const size_t n = static_cast<size_t>(NChannels());
+    interleaved.resize(nFrames * n);
+    for (size_t i = 0; i < nFrames; ++i)
+      for (size_t ch = 0; ch < n; ++ch)
+        interleaved[i * n + ch] = channels[ch][i];
+  }
+  // Takes count interleaved frames as the valid frames.
+  void Deinterleave(const double* interleaved, size_t count)
+  {
+    const size_t n = static_cast<size_t>(NChannels());
+    for (size_t i = 0; i < count; ++i)
+      for (size_t ch = 0; ch < n; ++ch)
+        channels[ch][i] = interleaved[i * n + ch];
+    nFrames = count;
+  }
+
   std::vector<std::vector<double>> channels;
   size_t nFrames = 0;
 };

@@ -67,10 +67,7 @@ public:
       error = "cannot read " + Quoted(mPath) + ": " + sf_strerror(mFile.get());
       return false;
     }
-    for (size_t i = 0; i < got; ++i)
-      for (int ch = 0; ch < mNChannels; ++ch)
-        chunk.channels[static_cast<size_t>(ch)][i] = mInterleaved[i * static_cast<size_t>(mNChannels) + ch];
-    chunk.nFrames = got;
+    chunk.Deinterleave(mInterleaved.data(), got);
     return true;
   }
 

@@ -66,7 +66,6 @@ bool AudioWriter::Open(OutputFile& file, int fileFormat, int nChannels, int samp
                        const std::string& displayName, std::string& error)
 {
   mFile = &file;
-  mNChannels = nChannels;
   mDisplayName = displayName;
   int fd = file.Descriptor();
   if (!file.IsSeekable() && !CanStream(fileFormat))
@@ -91,11 +90,7 @@ bool AudioWriter::Open(OutputFile& file, int fileFormat, int nChannels, int samp
 bool AudioWriter::Write(const AudioChunk& chunk, std::string& error)
 {
   const size_t n = chunk.nFrames;
-  const auto nChannels = static_cast<size_t>(mNChannels);
-  mInterleaved.resize(n * nChannels);
-  for (size_t i = 0; i < n; ++i)
-    for (size_t ch = 0; ch < nChannels; ++ch)
-      mInterleaved[i * nChannels + ch] = chunk.channels[ch][i];
+  chunk.Interleave(mInterleaved);
   if (sf_writef_double(mSndfile, mInterleaved.data(), static_cast<sf_count_t>(n)) != static_cast<sf_count_t>(n))
     return Fail(sf_strerror(mSndfile), error);
   return true;

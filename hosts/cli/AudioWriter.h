@@ -35,7 +35,6 @@ private:
   // Where libsndfile writes when the file cannot seek and its type needs to (a WAV header is
   // completed at the end): an unnamed file in the temporary folder, copied into the target at Finish.
   int mSpoolFd = -1;
-  int mNChannels = 0;
   std::string mDisplayName;
   std::vector<double> mInterleaved;
 };

@@ -45,7 +45,7 @@ bool CheckRates(const AudioSource& input, const AudioSource* sideChain, const Re
                 std::string& error)
 {
   const std::string inputName = options.demo ? "the demo" : Quoted(options.inputPath);
-  if (input.SampleRateHz() < MinInputRateHz())
+  if (!AcceptsSampleRate(TidelarkConfig(), input.SampleRateHz()))
   {
     error = inputName + " is at " + std::to_string(input.SampleRateHz()) +
             " Hz; the plug-in runs at sample rates from " + std::to_string(MinInputRateHz()) + " Hz";

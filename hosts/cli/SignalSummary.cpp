@@ -14,8 +14,7 @@ class SignalMeter::Loudness
 {
 public:
   Loudness(int nChannels, int sampleRateHz)
-    : mNChannels(static_cast<size_t>(nChannels)),
-      mState(ebur128_init(static_cast<unsigned>(nChannels), static_cast<unsigned long>(sampleRateHz), EBUR128_MODE_I))
+    : mState(ebur128_init(static_cast<unsigned>(nChannels), static_cast<unsigned long>(sampleRateHz), EBUR128_MODE_I))
   {
   }
   ~Loudness()
@@ -30,12 +29,8 @@ public:
   {
     if (!mState || mFailed)
       return;
-    const size_t n = chunk.nFrames;
-    mInterleaved.resize(n * mNChannels);
-    for (size_t i = 0; i < n; ++i)
-      for (size_t ch = 0; ch < mNChannels; ++ch)
-        mInterleaved[i * mNChannels + ch] = chunk.channels[ch][i];
-    mFailed = ebur128_add_frames_double(mState, mInterleaved.data(), n) != EBUR128_SUCCESS;
+    chunk.Interleave(mInterleaved);
+    mFailed = ebur128_add_frames_double(mState, mInterleaved.data(), chunk.nFrames) != EBUR128_SUCCESS;
   }
 
   // LUFS, -inf when too short or too quiet; nothing when it could not be measured.
@@ -49,7 +44,6 @@ public:
   }
 
 private:
-  size_t mNChannels;
   ebur128_state* mState;
   bool mFailed = false;
   std::vector<double> mInterleaved;
