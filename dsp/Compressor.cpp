@@ -41,8 +41,8 @@ inline Pair AutoRelease(Pair excessDb, Pair slow, double fast)
 class SidechainPair
 {
 public:
-  SidechainPair(FilterStates (&z)[2], const FilterBank& bank, const StripConstants (&sc)[2])
-    : mFilter(bank, z, sc[0].sidechainSlot, sc[1].sidechainSlot),
+  SidechainPair(FilterStates (&z)[2], const FilterBank& bank, const StripConstants (&sc)[2], LaneMask runs)
+    : mFilter(bank, z, sc[0].sidechainSlot, sc[1].sidechainSlot, runs),
       mAfter(Where(!sc[0].filterBeforeDetector, !sc[1].filterBeforeDetector)),
       mBefore(Where(sc[0].filterBeforeDetector, sc[1].filterBeforeDetector))
   {
@@ -76,17 +76,17 @@ private:
 class ActivityBoost
 {
 public:
-  ActivityBoost(CompressorState (&st)[2], const BlockConstants& bc)
-    : mSt(st), mBc(bc), mLast(st[0].lastSample, st[1].lastSample), mActivity(st[0].activity, st[1].activity),
+  ActivityBoost(CompressorState (&st)[2], const BlockConstants& bc, LaneMask runs)
+    : mSt(st), mBc(bc), mRuns(runs), mLast(st[0].lastSample, st[1].lastSample), mActivity(st[0].activity, st[1].activity),
       mSlowActivity(st[0].slowActivity, st[1].slowActivity), mBoost(st[0].boost, st[1].boost)
   {
   }
   ~ActivityBoost()
   {
-    mLast.Store(mSt[0].lastSample, mSt[1].lastSample);
-    mActivity.Store(mSt[0].activity, mSt[1].activity);
-    mSlowActivity.Store(mSt[0].slowActivity, mSt[1].slowActivity);
-    mBoost.Store(mSt[0].boost, mSt[1].boost);
+    StoreLanes(mLast, mSt[0].lastSample, mSt[1].lastSample, mRuns);
+    StoreLanes(mActivity, mSt[0].activity, mSt[1].activity, mRuns);
+    StoreLanes(mSlowActivity, mSt[0].slowActivity, mSt[1].slowActivity, mRuns);
+    StoreLanes(mBoost, mSt[0].boost, mSt[1].boost, mRuns);
   }
   ActivityBoost(const ActivityBoost&) = delete;
   ActivityBoost& operator=(const ActivityBoost&) = delete;
@@ -105,6 +105,7 @@ public:
 private:
   CompressorState (&mSt)[2];
   const BlockConstants& mBc;
+  const LaneMask mRuns;
   Pair mLast, mActivity, mSlowActivity, mBoost;
 };
 
@@ -121,20 +122,20 @@ constexpr bool kFramesAhead = N <= 4;
 
 } // namespace
 
-// RunDetectorPair with the sub-step count and the scratch-lane case known at compile time.
-template <int N, bool Lane1IsCopy>
+// RunDetectorPair with the sub-step count known at compile time.
+template <int N>
 void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
                       const StripConstants (&sc)[2], const SubStepJitter (*crossfadeJitter)[2],
                       const SubStepJitter (*envelopeJitter)[2], const double (*detectorInput)[2],
-                      double (*envelope)[2], int count)
+                      double (*envelope)[2], int count, LaneMask runs, LaneMask restarts)
 {
   constexpr int n = N;
   const double f = bc.f;
-  SlotFilterPair lowPass0(bank, z, kSlotDetectorLowPass0);
-  SlotFilterPair lowPass1(bank, z, kSlotDetectorLowPass1);
-  SlotFilterPair lowPass2(bank, z, kSlotDetectorLowPass2);
-  SlotFilterPair lowPass3(bank, z, kSlotDetectorLowPass3);
-  SlotFilterPair lowPass4(bank, z, kSlotDetectorLowPass4);
+  SlotFilterPair lowPass0(bank, z, kSlotDetectorLowPass0, runs);
+  SlotFilterPair lowPass1(bank, z, kSlotDetectorLowPass1, runs);
+  SlotFilterPair lowPass2(bank, z, kSlotDetectorLowPass2, runs);
+  SlotFilterPair lowPass3(bank, z, kSlotDetectorLowPass3, runs);
+  SlotFilterPair lowPass4(bank, z, kSlotDetectorLowPass4, runs);
   Pair h3(st[0].h3, st[1].h3), h4(st[0].h4, st[1].h4), h5(st[0].h5, st[1].h5), h6(st[0].h6, st[1].h6);
   Pair p(st[0].prevInput, st[1].prevInput);
   Pair pl(st[0].prevLevel, st[1].prevLevel);
@@ -150,8 +151,16 @@ void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const Filt
   const Pair autoMask = Less(autoRelease, 0.0);
   // Without auto release in either strip every sub-step keeps the fixed release.
   const bool anyAutoRelease = sc[0].autoRelease || sc[1].autoRelease;
-  SidechainPair sidechain(z, bank, sc);
-  ActivityBoost boost(st, bc);
+  SidechainPair sidechain(z, bank, sc, runs);
+  ActivityBoost boost(st, bc, runs);
+  // A bypassed strip's attack/release state rests at 1 after every frame, also while its detector runs.
+  const bool anyRestart = restarts.Any();
+  const Pair restartMask = SelectMask(restarts);
+  auto endFrame = [&](int i, Pair sum) {
+    (f * sum).StoreTo(envelope[i]);
+    if (anyRestart)
+      envState = Select(restartMask, 1.0, envState);
+  };
 
   // A frame in steps. Its detector input and sine arguments depend only on the inputs and the
   // draws; frame i stages them in the buffers [i & 1], so one frame's can be staged ahead.
@@ -173,8 +182,8 @@ void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const Filt
   // call is left out.
   auto takeSines = [&](int i, int k) {
     if (k > 0)
-      prevSines[i & 1].SinAt(k, Lane1IsCopy);
-    curSines[i & 1].SinAt(k, Lane1IsCopy);
+      prevSines[i & 1].SinAt(k);
+    curSines[i & 1].SinAt(k);
   };
   // Detector loop, sub-step k: the crossfaded sines through the 18 kHz low-passes, the dead zone.
   auto detectorStep = [&](int i, int k) {
@@ -235,14 +244,14 @@ void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const Filt
       stageLogs(i, sum, levels);
       if (i + 1 < count)
         stageSines(i + 1);
-      levels.logs.Log(n, Lane1IsCopy);
+      levels.logs.Log(n);
       if (i + 1 < count)
         for (int k = 0; k < n; ++k)
           takeSines(i + 1, k);
       sum = kTiny;
       for (int k = 0; k < n; ++k)
         sum += envelopeStep(i, levels, k);
-      (f * sum).StoreTo(envelope[i]);
+      endFrame(i, sum);
     }
   }
   else
@@ -262,43 +271,42 @@ void RunDetectorPairN(CompressorState (&st)[2], FilterStates (&z)[2], const Filt
       }
       EnvelopeLevels levels;
       stageLogs(i, sum, levels);
-      levels.logs.LogAt(0, Lane1IsCopy);
+      levels.logs.LogAt(0);
       sum = kTiny;
       for (int k = 0; k < n; ++k)
       {
         if (k + 1 < n)
-          levels.logs.LogAt(k + 1, Lane1IsCopy);
+          levels.logs.LogAt(k + 1);
         sum += envelopeStep(i, levels, k);
       }
-      (f * sum).StoreTo(envelope[i]);
+      endFrame(i, sum);
     }
   }
-  h3.Store(st[0].h3, st[1].h3);
-  h4.Store(st[0].h4, st[1].h4);
-  h5.Store(st[0].h5, st[1].h5);
-  h6.Store(st[0].h6, st[1].h6);
-  p.Store(st[0].prevInput, st[1].prevInput);
-  pl.Store(st[0].prevLevel, st[1].prevLevel);
-  envState.Store(st[0].envState, st[1].envState);
+  StoreLanes(h3, st[0].h3, st[1].h3, runs);
+  StoreLanes(h4, st[0].h4, st[1].h4, runs);
+  StoreLanes(h5, st[0].h5, st[1].h5, runs);
+  StoreLanes(h6, st[0].h6, st[1].h6, runs);
+  StoreLanes(p, st[0].prevInput, st[1].prevInput, runs);
+  StoreLanes(pl, st[0].prevLevel, st[1].prevLevel, runs);
+  StoreLanes(envState, st[0].envState, st[1].envState, runs);
 }
 
 void RunDetectorPair(CompressorState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
                      const StripConstants (&sc)[2], const SubStepJitter (*crossfadeJitter)[2],
                      const SubStepJitter (*envelopeJitter)[2], const double (*detectorInput)[2],
-                     double (*envelope)[2], int count, bool lane1IsCopy)
+                     double (*envelope)[2], int count, LaneMask runs, LaneMask restarts)
 {
   WithSubSteps(bc.subSteps, [&]<int N>() {
-    if (lane1IsCopy)
-      RunDetectorPairN<N, true>(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope, count);
-    else
-      RunDetectorPairN<N, false>(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope, count);
+    RunDetectorPairN<N>(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope, count, runs,
+                        restarts);
   });
 }
 
 // RunGainComputerPair with the sub-step count known at compile time.
 template <int N>
 void RunGainComputerPairN(CompressorState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2],
-                          const SubStepJitter (*jitter)[2], const double (*envelope)[2], double (*gain)[2], int count)
+                          const SubStepJitter (*jitter)[2], const double (*envelope)[2], double (*gain)[2], int count,
+                          LaneMask runs)
 {
   constexpr int n = N;
   const double f = bc.f;
@@ -324,41 +332,15 @@ void RunGainComputerPairN(CompressorState (&st)[2], const BlockConstants& bc, co
     const Pair so = Smooth(o);
     ((1.0 - so) * gi + so).StoreTo(gain[i]);
   }
-  pe.Store(st[0].prevEnvelope, st[1].prevEnvelope);
+  StoreLanes(pe, st[0].prevEnvelope, st[1].prevEnvelope, runs);
 }
 
 void RunGainComputerPair(CompressorState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2],
-                         const SubStepJitter (*jitter)[2], const double (*envelope)[2], double (*gain)[2], int count)
+                         const SubStepJitter (*jitter)[2], const double (*envelope)[2], double (*gain)[2], int count,
+                         LaneMask runs)
 {
-  WithSubSteps(bc.subSteps, [&]<int N>() { RunGainComputerPairN<N>(st, bc, sc, jitter, envelope, gain, count); });
-}
-
-double RunDetector(CompressorState& st, FilterStates& z, const FilterBank& bank, const BlockConstants& bc,
-                   const StripConstants& sc, const SubStepJitter& crossfadeJitter,
-                   const SubStepJitter& envelopeJitter, double detectorInput)
-{
-  Twin<CompressorState> states(st);
-  Twin<FilterStates> filters(z);
-  const Twin<SubStepJitter> crossfade(crossfadeJitter), env(envelopeJitter);
-  const Twin<double> in(detectorInput);
-  double envelope[2];
-  RunDetectorPair(states.lane, filters.lane, bank, bc, Twin(sc).lane, &crossfade.lane, &env.lane, &in.lane, &envelope,
-                  1, true);
-  st = states.lane[0];
-  z = filters.lane[0];
-  return envelope[0];
-}
-
-double RunGainComputer(CompressorState& st, const BlockConstants& bc, const StripConstants& sc,
-                       const SubStepJitter& jitter, double envelope)
-{
-  Twin<CompressorState> states(st);
-  const Twin<SubStepJitter> jitters(jitter);
-  const Twin<double> env(envelope);
-  double gain[2];
-  RunGainComputerPair(states.lane, bc, Twin(sc).lane, &jitters.lane, &env.lane, &gain);
-  st = states.lane[0];
-  return gain[0];
+  WithSubSteps(bc.subSteps,
+               [&]<int N>() { RunGainComputerPairN<N>(st, bc, sc, jitter, envelope, gain, count, runs); });
 }
 
 } // namespace dsp

@@ -5,6 +5,7 @@
 
 #include "dsp/BlockConstants.h"
 #include "dsp/FilterBank.h"
+#include "dsp/Lanes.h"
 #include "dsp/Random.h"
 
 namespace dsp {
@@ -35,23 +36,17 @@ struct CompressorState
 
 // Both strips' detectors in lockstep (lane s = strip s) over count frames, a lane pair per frame, each
 // lane at its own side-chain filter position; envelope receives the frames' envelopes.
-// lane1IsCopy: lane 1 is a scratch copy of lane 0, so the library calls run on lane 0 only.
+// Only the lanes in runs keep their new states; in the lanes of restarts (a bypassed strip whose detector
+// runs) the attack/release state rests at 1 after every frame.
 void RunDetectorPair(CompressorState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
                      const StripConstants (&sc)[2], const SubStepJitter (*crossfadeJitter)[2],
                      const SubStepJitter (*envelopeJitter)[2], const double (*detectorInput)[2],
-                     double (*envelope)[2], int count = 1, bool lane1IsCopy = false);
+                     double (*envelope)[2], int count = 1, LaneMask runs = {}, LaneMask restarts = {false, false});
 
 // Both strips' gain computers in lockstep over count frames: arc-interpolated 1 / (1 + envelope),
 // limited by the threshold.
 void RunGainComputerPair(CompressorState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2],
                          const SubStepJitter (*jitter)[2], const double (*envelope)[2], double (*gain)[2],
-                         int count = 1);
-
-// One strip's detector (returns the new envelope) and gain computer, through the paired code with a scratch lane.
-double RunDetector(CompressorState& st, FilterStates& z, const FilterBank& bank, const BlockConstants& bc,
-                   const StripConstants& sc, const SubStepJitter& crossfadeJitter,
-                   const SubStepJitter& envelopeJitter, double detectorInput);
-double RunGainComputer(CompressorState& st, const BlockConstants& bc, const StripConstants& sc,
-                       const SubStepJitter& jitter, double envelope);
+                         int count = 1, LaneMask runs = {});
 
 } // namespace dsp

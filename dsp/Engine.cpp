@@ -72,6 +72,17 @@ inline double KeyAt(const double* const* inputs, const int (&keyInput)[2], int s
   return UsableOrZero(inputs[keyInput[s]][t]) + kTiny;
 }
 
+// Mid/side back to left/right, in mid/side mode.
+inline void MidSideDecode(bool midSide, double (&work)[2])
+{
+  if (!midSide)
+    return;
+  const double w0 = work[0];
+  const double w1 = work[1];
+  work[0] = w0 + 0.5 * w1;
+  work[1] = w0 - 0.5 * w1;
+}
+
 // "Channel Link" 0: both strips follow the average of their envelopes.
 inline void ShareEnvelope(double (&envelope)[2])
 {
@@ -110,8 +121,6 @@ void Engine::Reset(double sampleRate)
     mWet[s].Reset();
     mDry[s].Reset();
     mMeterSmoother[s] = 0.0;
-    mEnvelope[s] = 0.0;
-    mRemoved[s] = 0.0;
     mGainReductionDb[s] = kMeterRestValue;
     mGainReductionNorm[s] = kMeterRestValue;
   }
@@ -132,19 +141,11 @@ void Engine::ProcessBlock(const BlockParams& params, double sampleRate, double t
     return;
   }
   SetupBlock(params, sampleRate, tempoBpm);
-  if (mGainActive[0] && mGainActive[1])
-  {
-    // Both strips running, the usual case: their stages run as two-lane passes over chunks of frames.
-    // A strip in feedback mode hears its previous frame's gain, so then every frame is a chunk.
-    const int chunk = (mStrip[0].feedForward && mStrip[1].feedForward) ? kChunkFrames : 1;
-    for (int i = 0; i < nFrames; i += chunk)
-      StripsInLockstep(inputs, outputs, i, std::min(chunk, nFrames - i));
-  }
-  else
-  {
-    for (int i = 0; i < nFrames; ++i)
-      ProcessSample(inputs, outputs, i);
-  }
+  // A running detector in feedback mode hears its strip's previous frame: then every frame is a chunk.
+  const bool feedbackDetects = (mDetectors[0] && !mStrip[0].feedForward) || (mDetectors[1] && !mStrip[1].feedForward);
+  const int chunk = feedbackDetects ? 1 : kChunkFrames;
+  for (int i = 0; i < nFrames; i += chunk)
+    ProcessChunk(inputs, outputs, i, std::min(chunk, nFrames - i));
   PublishMeters();
 }
 
@@ -217,11 +218,9 @@ void Engine::SetupBlock(const BlockParams& params, double sampleRate, double tem
   mDelta = params.delta;
   const bool leftRuns = params.strip[0].runs;
   const bool rightRuns = params.strip[1].runs;
-  mDetectorActive[0] = mPowered && leftRuns;
-  mGainActive[0] = mPowered && leftRuns;
+  mStrips = {mPowered && leftRuns, mPowered && rightRuns};
   // Linked strip 1 shares the left detector settings; its detector runs whenever either strip runs.
-  mDetectorActive[1] = mPowered && (mLinked ? (leftRuns || rightRuns) : rightRuns);
-  mGainActive[1] = mPowered && rightRuns;
+  mDetectors = {mStrips.lane0, mPowered && (mLinked ? (leftRuns || rightRuns) : rightRuns)};
   mKeyInput[0] = KeyInput(params.strip[0].keySource, 0);
   mKeyInput[1] = mLinked ? mKeyInput[0] : KeyInput(params.strip[1].keySource, 1);
 
@@ -281,104 +280,109 @@ inline void Engine::StripInputs(double raw0, double raw1, double (&stripIn)[2]) 
   }
 }
 
-void Engine::ProcessSample(const double* const* inputs, double* const* outputs, int i)
-{
-  // Channel mode: the raw input is kept for power-off and delta; an unusable sample is processed as 0.
-  mRawIn[0] = inputs[0][i];
-  mRawIn[1] = inputs[1][i];
-  StripInputs(mRawIn[0], mRawIn[1], mStripIn);
-  mWork[0] = mStripIn[0];
-  mWork[1] = mStripIn[1];
-
-  const double key[2] = {KeyAt(inputs, mKeyInput, 0, i), KeyAt(inputs, mKeyInput, 1, i)};
-
-  DetectorPasses(key);
-  GainPasses();
-  MidSideDecode(mWork);
-  OutputPasses();
-  outputs[0][i] = mWork[0];
-  outputs[1][i] = mWork[1];
-}
-
-inline void Engine::MidSideDecode(double (&work)[2]) const
-{
-  if (!mMidSide)
-    return;
-  const double w0 = work[0];
-  const double w1 = work[1];
-  work[0] = w0 + 0.5 * w1;
-  work[1] = w0 - 0.5 * w1;
-}
-
-void Engine::StripsInLockstep(const double* const* inputs, double* const* outputs, int start, int count)
+void Engine::ProcessChunk(const double* const* inputs, double* const* outputs, int start, int count)
 {
   ChunkFrames& c = mChunk;
   const BlockConstants& bc = mBlock;
-  const int n = bc.subSteps;
-  const double e = bc.jitterDepth;
+  ReadInputs(inputs, start, count);
+  DrawJitter(count);
 
-  // Strip inputs and key mixes (the detector inputs); then every frame's draws in the order of the
-  // frame-by-frame passes: both detectors', then gain, wet and dry per strip, then the clipper's.
-  for (int i = 0; i < count; ++i)
-  {
-    const int t = start + i;
-    c.raw[i][0] = inputs[0][t];
-    c.raw[i][1] = inputs[1][t];
-    double stripIn[2];
-    StripInputs(c.raw[i][0], c.raw[i][1], stripIn);
-    for (int s = 0; s < 2; ++s)
-    {
-      c.inScaled[i][s] = bc.inputGain * stripIn[s];
-      c.keyMix[i][s] = KeyMix(s, KeyAt(inputs, mKeyInput, s, t), c.inScaled[i][s]);
-      // Feedback (only in chunks of one frame) hears the previous frame's key mix times its gain.
-      c.detectorIn[i][s] = mStrip[s].feedForward ? c.keyMix[i][s] : mFeedbackSource[s];
-    }
-  }
-  WithSubSteps(n, [&]<int N>() {
-    const std::integral_constant<int, N> steps;
-    const bool clipperRuns = ClipperRuns();
-    RandomState rng = mRandomState;
-    for (int i = 0; i < count; ++i)
-    {
-      for (int s = 0; s < 2; ++s)
-        DrawDetectorJitter(rng, e, steps, c.crossfade[i][s], c.envelopeJitter[i][s]);
-      for (int s = 0; s < 2; ++s)
-        DrawStripJitter(rng, e, steps, c.gain[i][s], c.wet[i][s], c.dry[i][s]);
-      if (clipperRuns)
-        c.clipper[i].Draw(rng, steps);
-    }
-    mRandomState = rng;
-  });
-
-  RunDetectorPair(mCompressor, mFilterStates, mFilters, bc, mStrip, c.crossfade, c.envelopeJitter, c.detectorIn,
-                  c.envelope, count);
-  if (mLinked)
+  // A bypassed strip's detector may run (linked, for strip 1): its attack/release state rests after every frame.
+  const LaneMask restarts{mDetectors.lane0 && !mStrips.lane0, mDetectors.lane1 && !mStrips.lane1};
+  if (mDetectors.Any())
+    RunDetectorPair(mCompressor, mFilterStates, mFilters, bc, mStrip, c.crossfade, c.envelopeJitter, c.detectorIn,
+                    c.envelope, count, mDetectors, restarts);
+  if (mLinked && mStrips.lane0)
     for (int i = 0; i < count; ++i)
       ShareEnvelope(c.envelope[i]);
-  RunGainComputerPair(mCompressor, bc, mStrip, c.gain, c.envelope, c.gainOut, count);
-  for (int i = 0; i < count; ++i)
-    for (int s = 0; s < 2; ++s)
-      GainApplied(c.gainOut[i][s], c.inScaled[i][s], c.work[i][s], c.removed[i][s]);
-  // The readouts of all but the chunk's last frame are overwritten unread: only the ballistics run.
-  const int last = count - 1;
-  MeterBallistics(c.inScaled, c.work, last);
-  MeterUpdate(0, c.inScaled[last][0], c.work[last][0]);
-  MeterUpdate(1, c.inScaled[last][1], c.work[last][1]);
+  if (mStrips.Any())
+    RunGainComputerPair(mCompressor, bc, mStrip, c.gain, c.envelope, c.gainOut, count, mStrips);
   for (int s = 0; s < 2; ++s)
-    mFeedbackSource[s] = c.keyMix[last][s] * c.gainOut[last][s];
+    if (mStrips[s])
+      for (int i = 0; i < count; ++i)
+        GainApplied(c.gainOut[i][s], c.inScaled[i][s], c.work[i][s], c.removed[i][s]);
+  Meters(count);
+  const int last = count - 1;
+  for (int s = 0; s < 2; ++s)
+    mFeedbackSource[s] = mStrips[s] ? c.keyMix[last][s] * c.gainOut[last][s] : 0.0;
 
-  RunWetStagePair(mWet, bc, mStrip, c.wet, c.work, c.removed, count);
-  RunDryStagePair(mDry, mFilterStates, mFilters, bc, mStrip, c.dry, c.keyMix, mDryFeedback, count);
-  RunToneStagePair(mTone, mFilters, bc, mToneConstants, c.inScaled, c.work, c.keyMix, c.envelope, count);
+  if (mStrips.Any())
+  {
+    RunWetStagePair(mWet, bc, mStrip, c.wet, c.work, c.removed, count, mStrips);
+    RunDryStagePair(mDry, mFilterStates, mFilters, bc, mStrip, c.dry, c.keyMix, mDryFeedback, count, mStrips);
+    RunToneStagePair(mTone, mFilters, bc, mToneConstants, c.inScaled, c.work, c.keyMix, c.envelope, count, mStrips);
+  }
+  // A bypassed strip passes its input.
+  for (int s = 0; s < 2; ++s)
+  {
+    if (mStrips[s])
+      continue;
+    for (int i = 0; i < count; ++i)
+      c.work[i][s] = c.stripIn[i][s];
+    StripRests(s);
+  }
 
-  for (int i = 0; i < count; ++i)
-    MidSideDecode(c.work[i]);
-  OutputStage(c.work, c.raw, c.clipper, count);
+  if (mPowered)
+  {
+    for (int i = 0; i < count; ++i)
+      MidSideDecode(mMidSide, c.work[i]);
+    OutputStage(c.work, c.raw, c.clipper, count);
+  }
+  else
+  {
+    for (int i = 0; i < count; ++i)
+      for (int j = 0; j < 2; ++j)
+        c.work[i][j] = c.raw[i][j];
+    for (int j = 0; j < 2; ++j)
+      PowerOffReset(j);
+  }
   for (int i = 0; i < count; ++i)
   {
     outputs[0][start + i] = c.work[i][0];
     outputs[1][start + i] = c.work[i][1];
   }
+}
+
+void Engine::ReadInputs(const double* const* inputs, int start, int count)
+{
+  ChunkFrames& c = mChunk;
+  for (int i = 0; i < count; ++i)
+  {
+    const int t = start + i;
+    c.raw[i][0] = inputs[0][t];
+    c.raw[i][1] = inputs[1][t];
+    StripInputs(c.raw[i][0], c.raw[i][1], c.stripIn[i]);
+    for (int s = 0; s < 2; ++s)
+    {
+      c.inScaled[i][s] = mBlock.inputGain * c.stripIn[i][s];
+      c.keyMix[i][s] = KeyMix(s, KeyAt(inputs, mKeyInput, s, t), c.inScaled[i][s]);
+      // Feedback (only in chunks of one frame) hears the previous frame's key mix times its gain.
+      c.detectorIn[i][s] = mStrip[s].feedForward ? c.keyMix[i][s] : mFeedbackSource[s];
+    }
+  }
+}
+
+void Engine::DrawJitter(int count)
+{
+  ChunkFrames& c = mChunk;
+  const double e = mBlock.jitterDepth;
+  const bool clipperDraws = mPowered && ClipperRuns();
+  WithSubSteps(mBlock.subSteps, [&]<int N>() {
+    const std::integral_constant<int, N> steps;
+    RandomState rng = mRandomState;
+    for (int i = 0; i < count; ++i)
+    {
+      for (int s = 0; s < 2; ++s)
+        if (mDetectors[s])
+          DrawDetectorJitter(rng, e, steps, c.crossfade[i][s], c.envelopeJitter[i][s]);
+      for (int s = 0; s < 2; ++s)
+        if (mStrips[s])
+          DrawStripJitter(rng, e, steps, c.gain[i][s], c.wet[i][s], c.dry[i][s]);
+      if (clipperDraws)
+        c.clipper[i].Draw(rng, steps);
+    }
+    mRandomState = rng;
+  });
 }
 
 inline double Engine::KeyMix(int s, double key, double inScaled) const
@@ -387,96 +391,28 @@ inline double Engine::KeyMix(int s, double key, double inScaled) const
   return key * mBlock.inputGain * b + (1.0 - b) * inScaled;
 }
 
-double Engine::DetectorInput(int s, double key)
-{
-  mInScaled[s] = mBlock.inputGain * mStripIn[s];
-  mKeyMix[s] = KeyMix(s, key, mInScaled[s]);
-  // Feed-forward hears the key mix; feedback hears the previous key mix times its gain.
-  return mStrip[s].feedForward ? mKeyMix[s] : mFeedbackSource[s];
-}
+inline bool Engine::MeterOwnUpdate(int s) const { return !mLinked || s == 0 || !mStrips.lane0; }
 
-void Engine::DetectorPasses(const double (&key)[2])
+void Engine::Meters(int count)
 {
-  const double d[2] = {DetectorInput(0, key[0]), DetectorInput(1, key[1])};
-  const int n = mBlock.subSteps;
-  const double e = mBlock.jitterDepth;
+  const ChunkFrames& c = mChunk;
+  const int last = count - 1;
   for (int s = 0; s < 2; ++s)
   {
-    if (!mDetectorActive[s])
+    if (!mStrips[s])
+    {
+      // A bypassed strip's meter decays every frame; linked strip 1 decays from strip 0's reading,
+      // copied to it anew in every frame, so only the last frame's decay remains.
+      const int decays = (s == 1 && !MeterOwnUpdate(1)) ? 1 : count;
+      for (int i = 0; i < decays; ++i)
+        DecayMeter(mMeterSmoother[s], mBlock.meterComplement, mGainReductionDb[s], mGainReductionNorm[s]);
       continue;
-    DrawDetectorJitter(mRandomState, e, n, mCrossfadeJitter[s], mEnvelopeJitter[s]);
-  }
-  RunDetectors(d);
-}
-
-void Engine::RunDetectors(const double (&d)[2])
-{
-  // Both detectors in lockstep when both run, whatever their side-chain filter positions.
-  if (mDetectorActive[0] && mDetectorActive[1])
-  {
-    RunDetectorPair(mCompressor, mFilterStates, mFilters, mBlock, mStrip, &mCrossfadeJitter, &mEnvelopeJitter, &d,
-                    &mEnvelope);
-    return;
-  }
-  for (int s = 0; s < 2; ++s)
-  {
-    if (mDetectorActive[s])
-      mEnvelope[s] = RunDetector(mCompressor[s], mFilterStates[s], mFilters, mBlock, mStrip[s], mCrossfadeJitter[s],
-                                 mEnvelopeJitter[s], d[s]);
-  }
-}
-
-void Engine::DrawGainJitter(int s)
-{
-  const int n = mBlock.subSteps;
-  const double e = mBlock.jitterDepth;
-  DrawStripJitter(mRandomState, e, n, mGainJitter[s], mWetJitter[s], mDryJitter[s]);
-}
-
-void Engine::GainPasses()
-{
-  for (int s = 0; s < 2; ++s)
-  {
-    if (mGainActive[s])
-      DrawGainJitter(s);
-  }
-  GainPass(0);
-  GainPass(1);
-}
-
-void Engine::GainPass(int s)
-{
-  if (!mGainActive[s])
-  {
-    StripBypass(s);
-    return;
-  }
-  const StripConstants& sc = mStrip[s];
-  if (s == 0 && mLinked)
-    ShareEnvelope(mEnvelope);
-  ApplyGain(s, RunGainComputer(mCompressor[s], mBlock, sc, mGainJitter[s], mEnvelope[s]));
-  MeterUpdate(s, mInScaled[s], mWork[s]);
-  mWork[s] = RunWetStage(mWet[s], mBlock, sc, mWetJitter[s], mWork[s], mRemoved[s]);
-  mKeyMix[s] = RunDryStage(mDry[s], mFilterStates[s], mFilters, mBlock, sc, mDryJitter[s], mKeyMix[s], mDryFeedback[s]);
-  mWork[s] = RunToneStage(mTone, s, mFilters, mBlock, sc, mInScaled[s], mWork[s], mKeyMix[s], mEnvelope[s]);
-}
-
-void Engine::ApplyGain(int s, double gain)
-{
-  GainApplied(gain, mInScaled[s], mWork[s], mRemoved[s]);
-  mFeedbackSource[s] = mKeyMix[s] * gain;
-}
-
-inline bool Engine::MeterOwnUpdate(int s) const { return !mLinked || s == 0 || !mGainActive[0]; }
-
-void Engine::MeterBallistics(const double (*inScaled)[2], const double (*out)[2], int count)
-{
-  for (int s = 0; s < 2; ++s)
+    }
+    // The readouts of all but the chunk's last frame are overwritten unread: only the ballistics run.
     if (MeterOwnUpdate(s))
-      RunMeterSmoother(mMeterSmoother[s], inScaled, out, s, count, mBlock.meterA, mBlock.meterComplement);
-  // Linked, strip 1 shows strip 0's ballistic.
-  if (count > 0 && mLinked && MeterOwnUpdate(0))
-    mMeterSmoother[1] = mMeterSmoother[0];
+      RunMeterSmoother(mMeterSmoother[s], c.inScaled, c.work, s, last, mBlock.meterA, mBlock.meterComplement);
+    MeterUpdate(s, c.inScaled[last][s], c.work[last][s]);
+  }
 }
 
 void Engine::MeterUpdate(int s, double inScaled, double out)
@@ -495,34 +431,11 @@ void Engine::MeterUpdate(int s, double inScaled, double out)
   }
 }
 
-void Engine::StripBypass(int s)
+void Engine::StripRests(int s)
 {
-  mWork[s] = mStripIn[s];
-  mEnvelope[s] = 0.0;
-  mKeyMix[s] = 0.0;
-  mInScaled[s] = 0.0;
-  mRemoved[s] = 0.0;
   mDryFeedback[s] = 0.0;
-  mFeedbackSource[s] = 0.0;
   mCompressor[s].envState = 1.0;
   mTone.Clear(s, 0.0);
-  DecayMeter(mMeterSmoother[s], mBlock.meterComplement, mGainReductionDb[s], mGainReductionNorm[s]);
-}
-
-void Engine::OutputPasses()
-{
-  if (!mPowered)
-  {
-    for (int j = 0; j < 2; ++j)
-    {
-      mWork[j] = mRawIn[j];
-      PowerOffReset(j);
-    }
-    return;
-  }
-  if (ClipperRuns())
-    mClipperJitter.Draw(mRandomState, mBlock.subSteps);
-  OutputStage(&mWork, &mRawIn, &mClipperJitter, 1);
 }
 
 inline bool Engine::ClipperRuns() const { return mBlock.clipAmount > 0.01; }
@@ -554,15 +467,9 @@ void Engine::OutputStage(double (*work)[2], const double (*rawIn)[2], const Clip
 
 void Engine::PowerOffReset(int j)
 {
-  // The meter already decayed in this sample's strip bypass.
-  mEnvelope[j] = 0.0;
-  mKeyMix[j] = kTiny;
-  mInScaled[j] = kTiny;
-  mRemoved[j] = kTiny;
+  // The meter already decayed and the strip rested in this chunk's bypass.
   mDryFeedback[j] = kTiny;
   mFeedbackSource[j] = kTiny;
-  mCompressor[j].envState = 1.0;
-  mRawIn[j] = kTiny;
   mClipper[j].ClearAntiAliasing();
   mTone.Clear(j, kTiny);
 }

@@ -10,6 +10,7 @@
 #include "dsp/Clipper.h"
 #include "dsp/Compressor.h"
 #include "dsp/FilterBank.h"
+#include "dsp/LaneMask.h"
 #include "dsp/Metering.h"
 #include "dsp/Random.h"
 #include "dsp/Saturation.h"
@@ -59,38 +60,35 @@ private:
   // Per-block setup: redesign when needed, per-block and per-strip constants.
   void SetupBlock(const BlockParams& params, double sampleRate, double tempoBpm);
   void Redesign();
-  void ProcessSample(const double* const* inputs, double* const* outputs, int i);
-  // Both strips running: count frames from start, stage by stage, each stage a two-lane pass over the
+  // Frames start to start + count as one chunk, stage by stage, each stage a two-lane pass over the
   // frames. Frame by frame the order of the stages is the same; across frames a stage may run ahead
-  // of a later one, which holds while no stage feeds an earlier one (count 1 in feedback mode).
-  void StripsInLockstep(const double* const* inputs, double* const* outputs, int start, int count);
-  // Mid/side back to left/right, in mid/side mode.
-  void MidSideDecode(double (&work)[2]) const;
+  // of a later one, which holds while no stage feeds an earlier one (count 1 while a running
+  // detector hears its strip's output).
+  void ProcessChunk(const double* const* inputs, double* const* outputs, int start, int count);
+  // The chunk's main and key samples: raw input, strip inputs, scaled inputs, key mixes, detector inputs.
+  void ReadInputs(const double* const* inputs, int start, int count);
+  // Every frame's jitter factors, in the draw order of the frame: the running detectors', then per
+  // running strip its gain computer's, wet stage's and dry stage's, then the clipper's.
+  void DrawJitter(int count);
   // Channel-mode input of the strips from the main input frame (non-finite samples and those beyond
   // kMaxInputMagnitude as 0).
   void StripInputs(double raw0, double raw1, double (&stripIn)[2]) const;
   // The key mix of strip s from its scaled input and its key.
   double KeyMix(int s, double key, double inScaled) const;
-  double DetectorInput(int s, double key);
-  void DetectorPasses(const double (&key)[2]);
-  void RunDetectors(const double (&d)[2]);
-  void DrawGainJitter(int s);
-  void GainPasses();
-  void GainPass(int s);
-  // The strip's gain applied: compressed signal, feedback source for the next sample, removed part.
-  void ApplyGain(int s, double gain);
   // Linked strip 1 shows strip 0's reduction; every other running strip meters its own.
   bool MeterOwnUpdate(int s) const;
-  // The meter's ballistics from the strip's scaled input and its compressed output, and its readouts.
+  // The meters over the chunk: a running strip's ballistic from its scaled input and compressed
+  // output, a bypassed strip's decay.
+  void Meters(int count);
+  // The meter's ballistic step from the strip's scaled input and its compressed output, and its readouts.
   void MeterUpdate(int s, double inScaled, double out);
-  // The ballistics of both strips over count frames of a chunk (the readouts left to a later frame).
-  void MeterBallistics(const double (*inScaled)[2], const double (*out)[2], int count);
-  void StripBypass(int s);
-  void OutputPasses();
+  // What a bypassed strip leaves behind: its envelope at rest, its feedback and slow stage cleared.
+  void StripRests(int s);
   // "Clip" above 1 %: the output clipper runs (and draws); otherwise its anti-aliasing state is cleared.
   bool ClipperRuns() const;
   // Output clipper, output gain and delta of count frames' channels in work, frame i with clipperJitter[i].
   void OutputStage(double (*work)[2], const double (*rawIn)[2], const ClipperJitter* clipperJitter, int count);
+  // "Power" off: what the strips and the clipper are left with while the raw input passes.
   void PowerOffReset(int j);
   void PublishMeters();
 
@@ -105,17 +103,9 @@ private:
   RandomState mRandomState;
   FilterBank mFilters;
 
-  // Per-strip values shared between the stages of one frame on the frame-by-frame path (the chunk
-  // keeps its own per frame); mFeedbackSource and mDryFeedback carry over to the next frame on both.
-  double mRawIn[2] = {kTiny, kTiny};
-  double mStripIn[2] = {kTiny, kTiny};
-  double mInScaled[2] = {kTiny, kTiny};
-  double mKeyMix[2] = {kTiny, kTiny};
+  // Per-strip values carried from frame to frame: the feedback detector's input and the dry stage's output.
   double mFeedbackSource[2] = {kTiny, kTiny};
-  double mEnvelope[2] = {kTiny, kTiny};
-  double mRemoved[2] = {kTiny, kTiny};
   double mDryFeedback[2] = {kTiny, kTiny};
-  double mWork[2] = {kTiny, kTiny};
   double mGainReductionDb[2] = {kTiny, kTiny};
   double mGainReductionNorm[2] = {kTiny, kTiny};
 
@@ -128,36 +118,28 @@ private:
   double mMeterSmoother[2] = {kTiny, kTiny};
   ClipperState mClipper[2];
 
-  // Jitter factors of the current sample per strip, drawn in the order the stages use them.
-  SubStepJitter mCrossfadeJitter[2];
-  SubStepJitter mEnvelopeJitter[2];
-  SubStepJitter mGainJitter[2];
-  SubStepJitter mWetJitter[2];
-  SubStepJitter mDryJitter[2];
-  ClipperJitter mClipperJitter;
-
-  // Per-frame values of a chunk of frames processed stage by stage (StripsInLockstep), each a lane
-  // pair (element [s] is strip s or channel s), and the chunk's jitter factors, drawn ahead in the
-  // frames' draw order. Of 16, 32, 64 and 128 frames, 64 measured fastest (2 % to 5 % ahead of 32
-  // with two and four sub-steps).
+  // Per-frame values of a chunk of frames processed stage by stage, each a lane pair (element [s] is
+  // strip s or channel s), and the chunk's jitter factors, drawn ahead in the frames' draw order. A
+  // lane whose strip does not run is computed from whatever its values are and then not used. Of 16,
+  // 32, 64 and 128 frames, 64 measured fastest (2 % to 5 % ahead of 32 with two and four sub-steps).
   static constexpr int kChunkFrames = 64;
   struct ChunkFrames
   {
     template <class T>
     using PerFrame = T[kChunkFrames][2];  // [frame][strip or channel]
 
-    PerFrame<double> raw, inScaled, keyMix, detectorIn, envelope, gainOut, work, removed;
+    PerFrame<double> raw, stripIn, inScaled, keyMix, detectorIn, envelope, gainOut, work, removed;
     PerFrame<SubStepJitter> crossfade, envelopeJitter, gain, wet, dry;
     ClipperJitter clipper[kChunkFrames];
   };
-  ChunkFrames mChunk;
+  ChunkFrames mChunk{};
 
   // Per-block values.
   BlockConstants mBlock;
   StripConstants mStrip[2];
   ToneConstants mToneConstants;
-  bool mDetectorActive[2] = {false, false};
-  bool mGainActive[2] = {false, false};
+  LaneMask mDetectors{false, false};  // the detectors that run
+  LaneMask mStrips{false, false};     // the strips whose gain pass runs (not bypassed, powered)
   int mKeyInput[2] = {0, 1};
   bool mLinked = false;       // strip 1 uses strip 0's settings; both follow one averaged envelope
   bool mMidSide = false;

@@ -17,21 +17,24 @@ struct PairBiquad
 };
 
 // Lane s runs strip s's filter at slot s of the bank and of the strip's FilterStates. The states
-// are read when the pass starts and written back when it ends (on destruction).
+// are read when the pass starts and written back, for the running lanes, when it ends (on destruction).
 class SlotFilterPair
 {
 public:
-  SlotFilterPair(const FilterBank& bank, FilterStates (&z)[2], int slot) : SlotFilterPair(bank, z, slot, slot) {}
-  SlotFilterPair(const FilterBank& bank, FilterStates (&z)[2], int slot0, int slot1)
-    : mBank(bank), mZ(z), mSlot{slot0, slot1},
+  SlotFilterPair(const FilterBank& bank, FilterStates (&z)[2], int slot, LaneMask runs)
+    : SlotFilterPair(bank, z, slot, slot, runs)
+  {
+  }
+  SlotFilterPair(const FilterBank& bank, FilterStates (&z)[2], int slot0, int slot1, LaneMask runs)
+    : mBank(bank), mZ(z), mSlot{slot0, slot1}, mRuns(runs),
       mFilter{PairCoefs(bank.slot[slot0], bank.slot[slot1]), Pair(z[0].z1[slot0], z[1].z1[slot1]),
               Pair(z[0].z2[slot0], z[1].z2[slot1])}
   {
   }
   ~SlotFilterPair()
   {
-    mFilter.z1.Store(mZ[0].z1[mSlot[0]], mZ[1].z1[mSlot[1]]);
-    mFilter.z2.Store(mZ[0].z2[mSlot[0]], mZ[1].z2[mSlot[1]]);
+    StoreLanes(mFilter.z1, mZ[0].z1[mSlot[0]], mZ[1].z1[mSlot[1]], mRuns);
+    StoreLanes(mFilter.z2, mZ[0].z2[mSlot[0]], mZ[1].z2[mSlot[1]], mRuns);
   }
   SlotFilterPair(const SlotFilterPair&) = delete;
   SlotFilterPair& operator=(const SlotFilterPair&) = delete;
@@ -54,6 +57,7 @@ private:
   const FilterBank& mBank;
   FilterStates (&mZ)[2];
   const int mSlot[2];
+  const LaneMask mRuns;
   PairBiquad mFilter;
 };
 

@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "dsp/LaneMask.h"
 #include "dsp/Primitives.h"
 #include "dsp/SubSteps.h"
 
@@ -211,7 +212,6 @@ inline Pair Biquad(const Coefs& c, Pair in, Pair& z1, Pair& z2)
 // Staging buffer of one Pair per sub-step, lanes interleaved, for the library calls of a loop.
 // The calls of a whole loop run in a loop of their own, or one sub-step at a time next to other
 // work that they can overlap; either way no vector state is held in a register across a call.
-// Where lane 1 is a scratch copy of lane 0 it takes lane 0's result instead of a second call.
 struct PairBuffer
 {
   alignas(16) double v[2 * kMaxSubSteps];
@@ -219,44 +219,43 @@ struct PairBuffer
   Pair operator[](int k) const { return Pair::Load(v + 2 * k); }
   void Set(int k, Pair x) { x.StoreTo(v + 2 * k); }
   // Both lanes of the first n entries replaced by the C library's sines of them.
-  void Sin(int n, bool lane1IsCopy = false) { Apply(n, lane1IsCopy, [](double x) { return std::sin(x); }); }
-  // Both lanes of the first n entries replaced by their natural logarithms.
-  void Log(int n, bool lane1IsCopy = false) { Apply(n, lane1IsCopy, [](double x) { return std::log(x); }); }
-  // Both lanes of entry k replaced by their sines.
-  void SinAt(int k, bool lane1IsCopy) { ApplyAt(k, lane1IsCopy, [](double x) { return std::sin(x); }); }
-  // Both lanes of entry k replaced by their natural logarithms.
-  void LogAt(int k, bool lane1IsCopy) { ApplyAt(k, lane1IsCopy, [](double x) { return std::log(x); }); }
-
-private:
-  template <class F>
-  void Apply(int n, bool lane1IsCopy, F f)
+  void Sin(int n)
   {
-    if (lane1IsCopy)
-      return Lane0Only(n, f);
     for (int i = 0; i < 2 * n; ++i)
-      v[i] = f(v[i]);
+      v[i] = std::sin(v[i]);
   }
-  template <class F>
-  [[gnu::noinline]] void Lane0Only(int n, F f)
+  // Both lanes of the first n entries replaced by their natural logarithms.
+  void Log(int n)
   {
-    for (int k = 0; k < n; ++k)
-      v[2 * k] = v[2 * k + 1] = f(v[2 * k]);
+    for (int i = 0; i < 2 * n; ++i)
+      v[i] = std::log(v[i]);
   }
-  template <class F>
-  void ApplyAt(int k, bool lane1IsCopy, F f)
+  // Both lanes of entry k replaced by their sines, or by their natural logarithms.
+  void SinAt(int k)
   {
-    v[2 * k] = f(v[2 * k]);
-    v[2 * k + 1] = lane1IsCopy ? v[2 * k] : f(v[2 * k + 1]);
+    v[2 * k] = std::sin(v[2 * k]);
+    v[2 * k + 1] = std::sin(v[2 * k + 1]);
+  }
+  void LogAt(int k)
+  {
+    v[2 * k] = std::log(v[2 * k]);
+    v[2 * k + 1] = std::log(v[2 * k + 1]);
   }
 };
 
-// One strip's value in both lanes: a single strip runs the two-lane code with lane 1 as a scratch copy.
-template <class T>
-struct Twin
+// A lane mask as a selection mask for Select.
+inline Pair SelectMask(LaneMask runs) { return Less(Pair(runs.lane0 ? -1.0 : 0.0, runs.lane1 ? -1.0 : 0.0), 0.0); }
+
+// Writes lane 0 to a and lane 1 to b where the lane runs.
+inline void StoreLanes(Pair x, double& a, double& b, LaneMask runs)
 {
-  T lane[2];
+  if (runs.lane0)
+    a = x.Lane0();
+  if (runs.lane1)
+    b = x.Lane1();
+}
 
-  explicit Twin(const T& x) : lane{x, x} {}
-};
+// The same into a lane pair p[0], p[1].
+inline void StoreLanes(Pair x, double* p, LaneMask runs) { StoreLanes(x, p[0], p[1], runs); }
 
 } // namespace dsp

@@ -11,7 +11,8 @@ namespace dsp {
 // RunWetStagePair with the sub-step count known at compile time.
 template <int N>
 void RunWetStagePairN(WetState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2],
-                      const SubStepJitter (*jitter)[2], double (*compressed)[2], const double (*removed)[2], int count)
+                      const SubStepJitter (*jitter)[2], double (*compressed)[2], const double (*removed)[2], int count,
+                      LaneMask runs)
 {
   constexpr int n = N;
   const double f = bc.f;
@@ -20,6 +21,8 @@ void RunWetStagePairN(WetState (&st)[2], const BlockConstants& bc, const StripCo
   const Pair wetGain(sc[0].wetGain, sc[1].wetGain);
   Pair w1(st[0].w1, st[1].w1), w2(st[0].w2, st[1].w2), w3(st[0].w3, st[1].w3), w4(st[0].w4, st[1].w4);
   Pair prevDrive(st[0].prevDrive, st[1].prevDrive);
+  // The idle test looks at the running lanes only: a lane that does not run keeps its states anyway.
+  const Pair runMask = SelectMask(runs);
   for (int i = 0; i < count; ++i)
   {
     const Pair in = Pair::Load(compressed[i]);
@@ -29,7 +32,8 @@ void RunWetStagePairN(WetState (&st)[2], const BlockConstants& bc, const StripCo
     Pair sum = 0.0;
     // Without drive in this frame and the previous one, smoothers at zero stay at +0 through every
     // sub-step and the sum is +0: the loop is left out (its jitter factors are drawn all the same).
-    const bool idle = BothZero(drive) && BothZero(prevDrive) && BothZero(w2) && BothZero(w3);
+    const bool idle = BothZero(Select(runMask, drive, 0.0)) && BothZero(Select(runMask, prevDrive, 0.0)) &&
+                      BothZero(Select(runMask, w2, 0.0)) && BothZero(Select(runMask, w3, 0.0));
     if (idle)
       w2 = w3 = 0.0;
     for (int k = 0; k < n && !idle; ++k)
@@ -50,30 +54,31 @@ void RunWetStagePairN(WetState (&st)[2], const BlockConstants& bc, const StripCo
     w4 = OnePole(bc.wet4, hb, w4);
     ((in - wetAmount * (hb - w4)) * wetGain).StoreTo(compressed[i]);
   }
-  w1.Store(st[0].w1, st[1].w1);
-  w2.Store(st[0].w2, st[1].w2);
-  w3.Store(st[0].w3, st[1].w3);
-  w4.Store(st[0].w4, st[1].w4);
-  prevDrive.Store(st[0].prevDrive, st[1].prevDrive);
+  StoreLanes(w1, st[0].w1, st[1].w1, runs);
+  StoreLanes(w2, st[0].w2, st[1].w2, runs);
+  StoreLanes(w3, st[0].w3, st[1].w3, runs);
+  StoreLanes(w4, st[0].w4, st[1].w4, runs);
+  StoreLanes(prevDrive, st[0].prevDrive, st[1].prevDrive, runs);
 }
 
 void RunWetStagePair(WetState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2],
-                     const SubStepJitter (*jitter)[2], double (*compressed)[2], const double (*removed)[2], int count)
+                     const SubStepJitter (*jitter)[2], double (*compressed)[2], const double (*removed)[2], int count,
+                     LaneMask runs)
 {
   WithSubSteps(bc.subSteps,
-               [&]<int N>() { RunWetStagePairN<N>(st, bc, sc, jitter, compressed, removed, count); });
+               [&]<int N>() { RunWetStagePairN<N>(st, bc, sc, jitter, compressed, removed, count, runs); });
 }
 
-// RunDryStagePair with the sub-step count and the scratch-lane case known at compile time.
-template <int N, bool Lane1IsCopy>
+// RunDryStagePair with the sub-step count known at compile time.
+template <int N>
 void RunDryStagePairN(DryState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
                       const StripConstants (&sc)[2], const SubStepJitter (*jitter)[2], double (*keyMix)[2],
-                      double (&dryFeedback)[2], int count)
+                      double (&dryFeedback)[2], int count, LaneMask runs)
 {
   constexpr int n = N;
   const double f = bc.f;
   const double lim = bc.dryLimit;
-  SlotFilterPair lowPass(bank, z, kSlotDryLowPass);
+  SlotFilterPair lowPass(bank, z, kSlotDryLowPass, runs);
   const Pair drySatAmount(sc[0].drySatAmount, sc[1].drySatAmount);
   const Pair dryFade(sc[0].dryFade, sc[1].dryFade);
   Pair d1(st[0].d1, st[1].d1), d2(st[0].d2, st[1].d2), d3(st[0].d3, st[1].d3);
@@ -110,7 +115,7 @@ void RunDryStagePairN(DryState (&st)[2], FilterStates (&z)[2], const FilterBank&
       x = y;
     }
     // Saturation by the sine, then two leaky accumulators that take out the slow part.
-    sine.Sin(n, Lane1IsCopy);
+    sine.Sin(n);
     Pair sum = 0.0;
     for (int k = 0; k < n; ++k)
     {
@@ -127,53 +132,21 @@ void RunDryStagePairN(DryState (&st)[2], FilterStates (&z)[2], const FilterBank&
     d5 = OnePole(bc.dry5, d4, d5);
     ((key + drySatAmount * (d4 - d5)) * dryFade).StoreTo(keyMix[i]);
   }
-  d1.Store(st[0].d1, st[1].d1);
-  d2.Store(st[0].d2, st[1].d2);
-  d3.Store(st[0].d3, st[1].d3);
-  d4.Store(st[0].d4, st[1].d4);
-  d5.Store(st[0].d5, st[1].d5);
-  prevDifference.Store(st[0].prevDifference, st[1].prevDifference);
-  feedback.Store(dryFeedback[0], dryFeedback[1]);
+  StoreLanes(d1, st[0].d1, st[1].d1, runs);
+  StoreLanes(d2, st[0].d2, st[1].d2, runs);
+  StoreLanes(d3, st[0].d3, st[1].d3, runs);
+  StoreLanes(d4, st[0].d4, st[1].d4, runs);
+  StoreLanes(d5, st[0].d5, st[1].d5, runs);
+  StoreLanes(prevDifference, st[0].prevDifference, st[1].prevDifference, runs);
+  StoreLanes(feedback, dryFeedback, runs);
 }
 
 void RunDryStagePair(DryState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
                      const StripConstants (&sc)[2], const SubStepJitter (*jitter)[2], double (*keyMix)[2],
-                     double (&dryFeedback)[2], int count, bool lane1IsCopy)
+                     double (&dryFeedback)[2], int count, LaneMask runs)
 {
-  WithSubSteps(bc.subSteps, [&]<int N>() {
-    if (lane1IsCopy)
-      RunDryStagePairN<N, true>(st, z, bank, bc, sc, jitter, keyMix, dryFeedback, count);
-    else
-      RunDryStagePairN<N, false>(st, z, bank, bc, sc, jitter, keyMix, dryFeedback, count);
-  });
-}
-
-double RunWetStage(WetState& st, const BlockConstants& bc, const StripConstants& sc, const SubStepJitter& jitter,
-                   double compressed, double removed)
-{
-  Twin<WetState> states(st);
-  Twin<double> signal(compressed);
-  const Twin<SubStepJitter> jitters(jitter);
-  const Twin<double> removedTwin(removed);
-  RunWetStagePair(states.lane, bc, Twin(sc).lane, &jitters.lane, &signal.lane, &removedTwin.lane);
-  st = states.lane[0];
-  return signal.lane[0];
-}
-
-double RunDryStage(DryState& st, FilterStates& z, const FilterBank& bank, const BlockConstants& bc,
-                   const StripConstants& sc, const SubStepJitter& jitter, double keyMix, double& dryFeedback)
-{
-  Twin<DryState> states(st);
-  Twin<FilterStates> filters(z);
-  Twin<double> signal(keyMix);
-  Twin<double> feedback(dryFeedback);
-  const Twin<SubStepJitter> jitters(jitter);
-  RunDryStagePair(states.lane, filters.lane, bank, bc, Twin(sc).lane, &jitters.lane, &signal.lane, feedback.lane, 1,
-                  true);
-  st = states.lane[0];
-  z = filters.lane[0];
-  dryFeedback = feedback.lane[0];
-  return signal.lane[0];
+  WithSubSteps(bc.subSteps,
+               [&]<int N>() { RunDryStagePairN<N>(st, z, bank, bc, sc, jitter, keyMix, dryFeedback, count, runs); });
 }
 
 } // namespace dsp

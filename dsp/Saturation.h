@@ -4,6 +4,7 @@
 
 #include "dsp/BlockConstants.h"
 #include "dsp/FilterBank.h"
+#include "dsp/Lanes.h"
 #include "dsp/Random.h"
 
 namespace dsp {
@@ -33,19 +34,12 @@ struct DryState
 // hold a lane pair per frame, and compressed receives the shaped, wet-gained signals.
 void RunWetStagePair(WetState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2],
                      const SubStepJitter (*jitter)[2], double (*compressed)[2], const double (*removed)[2],
-                     int count = 1);
+                     int count = 1, LaneMask runs = {});
 
 // Both strips' dry stages in lockstep over count frames; keyMix receives the dry signals (before the dry
 // gain), dryFeedback carries the stage's output from frame to frame.
-// lane1IsCopy: lane 1 is a scratch copy of lane 0, so the library calls run on lane 0 only.
 void RunDryStagePair(DryState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
                      const StripConstants (&sc)[2], const SubStepJitter (*jitter)[2], double (*keyMix)[2],
-                     double (&dryFeedback)[2], int count = 1, bool lane1IsCopy = false);
-
-// One strip's wet and dry stages (results as in lane 0 above), through the paired code with a scratch lane.
-double RunWetStage(WetState& st, const BlockConstants& bc, const StripConstants& sc, const SubStepJitter& jitter,
-                   double compressed, double removed);
-double RunDryStage(DryState& st, FilterStates& z, const FilterBank& bank, const BlockConstants& bc,
-                   const StripConstants& sc, const SubStepJitter& jitter, double keyMix, double& dryFeedback);
+                     double (&dryFeedback)[2], int count = 1, LaneMask runs = {});
 
 } // namespace dsp

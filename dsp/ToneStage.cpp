@@ -1,7 +1,5 @@
 #include "dsp/ToneStage.h"
 
-#include <cstring>
-
 #include "dsp/FilterPair.h"
 #include "dsp/Lanes.h"
 
@@ -10,10 +8,6 @@ namespace {
 
 constexpr int kToneSlot[kNumToneFilters] = {kSlotBand1750, kSlotBand13200, kSlotBand672,
                                             kSlotBand9000, kSlotBand275,   kSlotHighPass20};
-
-// Every state of ToneState is a lane pair: the struct viewed as an array of pairs.
-constexpr int kNumStatePairs = static_cast<int>(sizeof(ToneState) / (2 * sizeof(double)));
-static_assert(sizeof(ToneState) == kNumStatePairs * 2 * sizeof(double));
 
 } // namespace
 
@@ -40,28 +34,6 @@ void ToneState::Clear(int s, double prevLowPassValue)
   prevLowPass[s] = prevLowPassValue;
 }
 
-ToneState ToneState::LoneStrip(int s) const
-{
-  double pairs[kNumStatePairs][2];
-  std::memcpy(pairs, this, sizeof(pairs));
-  for (auto& p : pairs)
-    p[1 - s] = p[s];
-  ToneState copy;
-  std::memcpy(&copy, pairs, sizeof(pairs));
-  return copy;
-}
-
-void ToneState::TakeLane(const ToneState& from, int s)
-{
-  double mine[kNumStatePairs][2];
-  double theirs[kNumStatePairs][2];
-  std::memcpy(mine, this, sizeof(mine));
-  std::memcpy(theirs, &from, sizeof(theirs));
-  for (int i = 0; i < kNumStatePairs; ++i)
-    mine[i][s] = theirs[i][s];
-  std::memcpy(this, mine, sizeof(mine));
-}
-
 void ToneConstants::Set(int s, const StripConstants& sc)
 {
   depth[s] = sc.depth;
@@ -72,7 +44,7 @@ void ToneConstants::Set(int s, const StripConstants& sc)
 
 void RunToneStagePair(ToneState& st, const FilterBank& bank, const BlockConstants& bc, const ToneConstants& tc,
                       const double (*inScaled)[2], double (*work)[2], const double (*dry)[2],
-                      const double (*envelope)[2], int count)
+                      const double (*envelope)[2], int count, LaneMask runs)
 {
   PairBiquad filter[kNumToneFilters] = {
     {PairCoefs(bank.slot[kToneSlot[0]]), Pair::Load(st.z1[0]), Pair::Load(st.z2[0])},
@@ -127,29 +99,15 @@ void RunToneStagePair(ToneState& st, const FilterBank& bank, const BlockConstant
   }
   for (int k = 0; k < kNumToneFilters; ++k)
   {
-    filter[k].z1.StoreTo(st.z1[k]);
-    filter[k].z2.StoreTo(st.z2[k]);
+    StoreLanes(filter[k].z1, st.z1[k], runs);
+    StoreLanes(filter[k].z2, st.z2[k], runs);
   }
-  t1.StoreTo(st.t1);
-  prevLowPass.StoreTo(st.prevLowPass);
-  t2.StoreTo(st.t2);
-  s1.StoreTo(st.s1);
-  s2.StoreTo(st.s2);
-  t3.StoreTo(st.t3);
-}
-
-double RunToneStage(ToneState& st, int s, const FilterBank& bank, const BlockConstants& bc, const StripConstants& sc,
-                    double inScaled, double wet, double dry, double envelope)
-{
-  ToneState lone = st.LoneStrip(s);
-  ToneConstants tc;
-  tc.Set(0, sc);
-  tc.Set(1, sc);
-  double work[2] = {wet, wet};
-  const Twin<double> in(inScaled), drySignal(dry), env(envelope);
-  RunToneStagePair(lone, bank, bc, tc, &in.lane, &work, &drySignal.lane, &env.lane);
-  st.TakeLane(lone, s);
-  return work[0];
+  StoreLanes(t1, st.t1, runs);
+  StoreLanes(prevLowPass, st.prevLowPass, runs);
+  StoreLanes(t2, st.t2, runs);
+  StoreLanes(s1, st.s1, runs);
+  StoreLanes(s2, st.s2, runs);
+  StoreLanes(t3, st.t3, runs);
 }
 
 } // namespace dsp

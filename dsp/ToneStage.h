@@ -5,6 +5,7 @@
 
 #include "dsp/BlockConstants.h"
 #include "dsp/FilterBank.h"
+#include "dsp/Lanes.h"
 
 namespace dsp {
 
@@ -36,9 +37,6 @@ struct ToneState
   void Reset();
   // Strip s switched off: the slow stage cleared and the previous low-pass set.
   void Clear(int s, double prevLowPassValue);
-  // A copy with strip s's states in both lanes, and strip s's lane taken back from such a copy.
-  ToneState LoneStrip(int s) const;
-  void TakeLane(const ToneState& from, int s);
 };
 
 // Per-strip constants of the stage, interleaved like the states; set once per block.
@@ -56,10 +54,6 @@ struct ToneConstants
 // strips' outputs.
 void RunToneStagePair(ToneState& st, const FilterBank& bank, const BlockConstants& bc, const ToneConstants& tc,
                       const double (*inScaled)[2], double (*work)[2], const double (*dry)[2],
-                      const double (*envelope)[2], int count = 1);
-
-// One strip s: its output from its input level, the wet signal, the dry signal and the envelope.
-double RunToneStage(ToneState& st, int s, const FilterBank& bank, const BlockConstants& bc, const StripConstants& sc,
-                    double inScaled, double wet, double dry, double envelope);
+                      const double (*envelope)[2], int count = 1, LaneMask runs = {});
 
 } // namespace dsp

@@ -208,25 +208,30 @@ struct SampleDraws
   }
 };
 
-// One strip's stage states and results of a sample: envelope, gain, wet, dry and dry feedback.
+// One strip's stage states and results of a sample (envelope, gain, wet, dry and dry feedback), run
+// as the running lane s of the two-lane passes; the other lane runs on and must not touch lane s.
 struct StripRun
 {
-  dsp::CompressorState comp;
-  dsp::FilterStates z;
-  dsp::WetState wet;
-  dsp::DryState dry;
-  double dryFeedback = 0.0;
+  dsp::CompressorState comp[2];
+  dsp::FilterStates z[2];
+  dsp::WetState wet[2];
+  dsp::DryState dry[2];
+  double dryFeedback[2] = {0.0, 0.0};
   double out[5] = {};
 
-  void Step(const dsp::FilterBank& bank, const dsp::BlockConstants& bc, const dsp::StripConstants& sc,
+  void Step(const dsp::FilterBank& bank, const dsp::BlockConstants& bc, const dsp::StripConstants (&sc)[2],
             const SampleDraws& d, int s)
   {
-    const double x = d.in[s];
-    const double e = dsp::RunDetector(comp, z, bank, bc, sc, d.cross[s], d.env[s], x);
-    const double g = dsp::RunGainComputer(comp, bc, sc, d.gain[s], e);
-    const double w = dsp::RunWetStage(wet, bc, sc, d.wet[s], g * x, x - g * x);
-    const double y = dsp::RunDryStage(dry, z, bank, bc, sc, d.dry[s], x, dryFeedback);
-    const double r[5] = {e, g, w, y, dryFeedback};
+    const dsp::LaneMask runs{s == 0, s == 1};
+    double e[2], g[2];
+    dsp::RunDetectorPair(comp, z, bank, bc, sc, &d.cross, &d.env, &d.in, &e, 1, runs);
+    dsp::RunGainComputerPair(comp, bc, sc, &d.gain, &e, &g, 1, runs);
+    double w[2] = {g[0] * d.in[0], g[1] * d.in[1]};
+    const double removed[2] = {d.in[0] - w[0], d.in[1] - w[1]};
+    dsp::RunWetStagePair(wet, bc, sc, &d.wet, &w, &removed, 1, runs);
+    double y[2] = {d.in[0], d.in[1]};
+    dsp::RunDryStagePair(dry, z, bank, bc, sc, &d.dry, &y, dryFeedback, 1, runs);
+    const double r[5] = {e[s], g[s], w[s], y[s], dryFeedback[s]};
     std::copy(r, r + 5, out);
   }
 };
@@ -260,7 +265,7 @@ struct StageSetup
   }
 };
 
-TEST(LanesTest, PairedLanesGiveTheBitsOfEachStripAlone)
+TEST(LanesTest, PairedLanesGiveTheBitsOfEachStripAloneAndALaneThatDoesNotRunKeepsItsStates)
 {
   for (int os = 0; os < 5; ++os)
     for (const auto& position : kPositions)
@@ -292,7 +297,7 @@ TEST(LanesTest, PairedLanesGiveTheBitsOfEachStripAlone)
         dsp::RunDryStagePair(pairDry, pairZ, bank, bc, sc, &d.dry, &dryPair, dryFeedbackPair);
         for (int s = 0; s < 2; ++s)
         {
-          alone[s].Step(bank, bc, sc[s], d, s);
+          alone[s].Step(bank, bc, sc, d, s);
           const double pair[5] = {envelopePair[s], gainPair[s], wetPair[s], dryPair[s], dryFeedbackPair[s]};
           for (int v = 0; v < 5; ++v)
             ASSERT_EQ(Bits(pair[v]), Bits(alone[s].out[v]))
@@ -300,12 +305,21 @@ TEST(LanesTest, PairedLanesGiveTheBitsOfEachStripAlone)
               << position[0] << "/" << position[1];
         }
       }
+      // The lane that did not run still holds its first states.
+      const dsp::CompressorState freshComp;
+      const dsp::FilterStates freshZ;
+      for (int s = 0; s < 2; ++s)
+      {
+        EXPECT_EQ(std::memcmp(&alone[s].comp[1 - s], &freshComp, sizeof freshComp), 0);
+        EXPECT_EQ(std::memcmp(&alone[s].z[1 - s], &freshZ, sizeof freshZ), 0);
+        EXPECT_EQ(alone[s].dryFeedback[1 - s], 0.0);
+      }
     }
 }
 
 TEST(LanesTest, PairedToneStageGivesTheBitsOfEachStripAlone)
 {
-  // Each strip alone runs on its lane of one shared state, so a write reaching the other lane shows.
+  // Each strip alone runs as the only running lane of one shared state, so a write reaching the other lane shows.
   for (int os = 0; os < 5; ++os)
   {
     StageSetup t(os, kPositions[0]);
@@ -343,8 +357,9 @@ TEST(LanesTest, PairedToneStageGivesTheBitsOfEachStripAlone)
       dsp::RunToneStagePair(pair, t.bank, bc, tc, &inScaled, &work, &dry, &envelope);
       for (int s = 0; s < 2; ++s)
       {
-        const double out = dsp::RunToneStage(alone, s, t.bank, bc, t.sc[s], inScaled[s], wet[s], dry[s], envelope[s]);
-        ASSERT_EQ(Bits(work[s]), Bits(out)) << "N " << t.n << " strip " << s << " sample " << i;
+        double aloneWork[2] = {wet[0], wet[1]};
+        dsp::RunToneStagePair(alone, t.bank, bc, tc, &inScaled, &aloneWork, &dry, &envelope, 1, {s == 0, s == 1});
+        ASSERT_EQ(Bits(work[s]), Bits(aloneWork[s])) << "N " << t.n << " strip " << s << " sample " << i;
       }
     }
     EXPECT_EQ(std::memcmp(&pair, &alone, sizeof(pair)), 0) << "states differ at N " << t.n;
@@ -366,7 +381,7 @@ std::uint64_t HashOfStripsAlone()
         const SampleDraws d(rng, t.n, i);
         for (int s = 0; s < 2; ++s)
         {
-          alone[s].Step(t.bank, t.bc, t.sc[s], d, s);
+          alone[s].Step(t.bank, t.bc, t.sc, d, s);
           for (double v : alone[s].out)
             h = (h ^ Bits(v)) * 1099511628211ull;
         }
