@@ -19,11 +19,15 @@ constexpr int kBlock = 512;
 constexpr int kSignalBlocks = 32;
 constexpr int kSubStepsByIndex[5] = {2, 4, 8, 12, 16};
 
-void BM_Engine(benchmark::State& state, bool allStages)
+// rightBypassed: "R Bypass" at 0, so the left strip runs alone (linked in the defaults, where the right
+// strip's detector still runs; independent with every stage working).
+void BM_Engine(benchmark::State& state, bool allStages, bool rightBypassed)
 {
   const int os = static_cast<int>(state.range(0));
   engineconfigs::Values v = allStages ? engineconfigs::AllStagesValues(os) : engineconfigs::DefaultValues();
   v[kOverSampling] = os;
+  if (rightBypassed)
+    v[kRBypass] = 0;
   const dsp::BlockParams params = MakeBlockParams(v.data());
   const engineconfigs::Signal in = engineconfigs::MakeSignal(kBlock * kSignalBlocks, kRate, 0.8);
   std::vector<double> out0(kBlock), out1(kBlock);
@@ -46,8 +50,10 @@ void BM_Engine(benchmark::State& state, bool allStages)
   state.counters["sub_steps"] = kSubStepsByIndex[os];
 }
 
-void BM_EngineDefaults(benchmark::State& state) { BM_Engine(state, false); }
-void BM_EngineAllStages(benchmark::State& state) { BM_Engine(state, true); }
+void BM_EngineDefaults(benchmark::State& state) { BM_Engine(state, false, false); }
+void BM_EngineAllStages(benchmark::State& state) { BM_Engine(state, true, false); }
+void BM_EngineDefaultsRightBypassed(benchmark::State& state) { BM_Engine(state, false, true); }
+void BM_EngineAllStagesRightBypassed(benchmark::State& state) { BM_Engine(state, true, true); }
 
 // One jitter draw computed as written, division included.
 inline double PlainJitter(dsp::RandomState& rng, double depth, bool smooth)
@@ -130,4 +136,6 @@ void BM_Floor(benchmark::State& state)
 
 BENCHMARK(BM_EngineDefaults)->DenseRange(0, 4)->ArgName("OverSampling");
 BENCHMARK(BM_EngineAllStages)->DenseRange(0, 4)->ArgName("OverSampling");
+BENCHMARK(BM_EngineDefaultsRightBypassed)->DenseRange(0, 4)->ArgName("OverSampling");
+BENCHMARK(BM_EngineAllStagesRightBypassed)->DenseRange(0, 4)->ArgName("OverSampling");
 BENCHMARK(BM_Floor)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->ArgNames({"OverSampling", "clipper"});
