@@ -9,12 +9,14 @@
 #include "dsp/BlockParams.h"
 #include "dsp/Clipper.h"
 #include "dsp/Compressor.h"
+#include "dsp/DryStage.h"
 #include "dsp/FilterBank.h"
 #include "dsp/LaneMask.h"
 #include "dsp/Metering.h"
 #include "dsp/Random.h"
-#include "dsp/Saturation.h"
+#include "dsp/StageScheduler.h"
 #include "dsp/ToneStage.h"
+#include "dsp/WetStage.h"
 
 namespace dsp {
 

@@ -16,7 +16,7 @@
 #include "dsp/Compressor.h"
 #include "dsp/FilterBank.h"
 #include "dsp/Lanes.h"
-#include "dsp/Saturation.h"
+#include "dsp/StageScheduler.h"
 #include "dsp/SubSteps.h"
 #include "dsp/ToneStage.h"
 
