@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <regex>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sstream>
@@ -345,6 +346,19 @@ TEST(RenderCommand, SideChainIsPaddedWithSilenceOrCutToTheInputsLength)
     EXPECT_EQ(keyed, render(c.block, {"--sidechain", "fitted.wav"}));
     EXPECT_NE(keyed, render(c.block, {})) << "the key must change the render";
   }
+}
+
+// The help is whole, with its figures and the settings options filled in where they belong.
+TEST(RenderCommand, HelpIsWholeWithItsFiguresFilledIn)
+{
+  const CliResult r = CliRunner().Run({"render", "--help"});
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  const std::regex whole("^usage: tidelark render \\[OPTIONS\\] IN OUT\n[^]*"
+                         "IN's rate must be at least [1-9][0-9]* Hz\\. OUT keeps[^]*"
+                         "applied in this order:\n  --state FILE[^]*  --set NAME=VALUE[^]*\n\nProcessing:\n[^]*"
+                         "at rates from [1-9][0-9]* to [1-9][0-9]* Hz;\n[^]*"
+                         "mix\\.wav mix-out\\.wav\n$");
+  EXPECT_TRUE(std::regex_search(r.out, whole)) << r.out;
 }
 
 TEST(RenderCommand, OutputReplacesAnOldFileWholeWithTheUsualPermissions)
