@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hosts/cli/CommandLine.h"
@@ -122,21 +123,23 @@ int RunPresetSave(Args args)
   if (!IsValidUtf8(name))
     return FailCommand(kCommand, "the name is not valid UTF-8 text");
   bool usageError = false;
-  const auto settings = ReadSettings(settingsOptions, usageError, error);
+  auto settings = ReadSettings(settingsOptions, usageError, error);
   if (!settings)
     return usageError ? FailUsage(kCommand, error, kPresetUsage) : FailCommand(kCommand, error);
 
   // A new instance without the start-up user preset: the file depends only on the arguments.
   Tidelark plug;
   plug.RegisterHostParameters();
-  for (const std::string& text : settings->assignments)
+  const auto checked = CheckSettings(plug, std::move(*settings), error);
+  if (!checked)
+    return FailCommand(kCommand, error);
+  for (const ParamAssignment& change : checked->changes)
   {
-    std::string ignored;  // a bad assignment is reported when the settings are applied
-    if (const auto change = ParseParamAssignment(plug, text, ignored); change && IsUserPresetExcludedParam(change->paramIdx))
+    if (IsUserPresetExcludedParam(change.paramIdx))
       std::fprintf(stderr, "tidelark %s: note: '%s' is not stored in user presets\n", kCommand,
-                   plug.GetParam(change->paramIdx)->GetName());
+                   plug.GetParam(change.paramIdx)->GetName());
   }
-  if (!ApplySettings(plug, *settings, kCommand, error))
+  if (!ApplySettings(plug, *checked, kCommand, error))
     return FailCommand(kCommand, error);
 
   const auto file = SlotFile(*slot);

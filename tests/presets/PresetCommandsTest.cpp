@@ -79,6 +79,23 @@ TEST_F(PresetCommandsTest, SaveAppliesSetsInOrderAsHostChanges)
   EXPECT_FALSE(file["Params"].contains("25"));
 }
 
+TEST_F(PresetCommandsTest, SaveTakesASetsValueAfterASpaceOrAnEqualsSign)
+{
+  struct Case
+  {
+    std::vector<std::string_view> args;
+    int slot;
+  };
+  const Case cases[] = {{{"save", "7", "x", "--set", "Clip=12"}, 7}, {{"save", "8", "x", "--set=Clip=12"}, 8}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.args[3]);
+    const RunResult r = RunCommand(RunPreset, c.args);
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_EQ(SlotJson(c.slot)["Params"]["11"], 12.0);
+  }
+}
+
 // The settings options are render's: a factory preset, then a change, gives the file that
 // preset's values with the change.
 TEST_F(PresetCommandsTest, SaveTakesTheSettingsOptionsOfRender)
@@ -141,6 +158,7 @@ TEST_F(PresetCommandsTest, BadArgumentsFailWithAReasonAndWriteNothing)
     {{"save", "3", "x", "--slot", "two"}, "--slot needs a slot number, not 'two'"},
     {{"save", "3", "x", "--set", "Nope=1"}, "unknown parameter 'Nope'"},
     {{"save", "3", "x", "--set", "L Attack=fast"}, "is not a number"},
+    {{"save", "3", "x", "--set", "OverSampling=2", "--set", "Nope=1"}, "unknown parameter 'Nope'"},
     {{"save", "3", "x", "--state", missing}, "no such file"},
     {{"save", "3", "x", "--state", shortPath}, "is 100 bytes"},
     {{"save", "3", "x", "--bogus"}, "unknown option '--bogus'"},
