@@ -40,42 +40,41 @@ std::optional<int> FindFactoryPreset(const Tidelark& plug, const std::string& te
   return std::nullopt;
 }
 
-bool ApplySettings(Tidelark& plug, const InstanceSettings& settings, const char* command, std::string& error)
+std::optional<CheckedSettings> CheckSettings(const Tidelark& plug, InstanceSettings settings, std::string& error)
 {
-  // Everything is checked before anything changes, so that a bad setting reports itself
-  // whatever its position.
-  std::optional<int> presetIdx;
-  if (settings.preset)
-  {
-    presetIdx = FindFactoryPreset(plug, *settings.preset, error);
-    if (!presetIdx)
-      return false;
-  }
-  std::vector<ParamAssignment> changes;
+  CheckedSettings checked;
+  checked.state = std::move(settings.state);
+  if (settings.preset && !(checked.presetIdx = FindFactoryPreset(plug, *settings.preset, error)))
+    return std::nullopt;
   for (const std::string& text : settings.assignments)
   {
     const auto change = ParseParamAssignment(plug, text, error);
     if (!change)
-      return false;
-    changes.push_back(*change);
+      return std::nullopt;
+    checked.changes.push_back(*change);
   }
   if (settings.slot && (*settings.slot < 0 || *settings.slot >= plug.NPresets()))
   {
     error = "slot " + std::to_string(*settings.slot) + " is out of range: the preset slots are 0 to " +
             std::to_string(plug.NPresets() - 1);
-    return false;
+    return std::nullopt;
   }
+  checked.slot = settings.slot;
+  return checked;
+}
 
+bool ApplySettings(Tidelark& plug, const CheckedSettings& settings, const char* command, std::string& error)
+{
   if (settings.state)
     RestoreState(plug, *settings.state);
-  if (presetIdx)
-    plug.RestorePreset(*presetIdx);
+  if (settings.presetIdx)
+    plug.RestorePreset(*settings.presetIdx);
   if (settings.slot && !LoadPresetSlot(plug, *settings.slot, nullptr))
   {
     error = "cannot load preset slot " + std::to_string(*settings.slot);
     return false;
   }
-  for (const ParamAssignment& change : changes)
+  for (const ParamAssignment& change : settings.changes)
     ApplyHostChange(plug, change, command);
   return true;
 }

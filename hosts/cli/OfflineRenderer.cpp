@@ -43,19 +43,43 @@ void PointAt(std::vector<T*>& pointers, Channels& channels, size_t frame)
     pointers[ch] = channels[ch].data() + frame;
 }
 
-// The next side-chain chunk as long as the input's: its frames, then silence after its end.
-bool ReadSideChain(AudioSource& sideChain, AudioChunk& chunk, size_t nFrames, bool& ended, std::string& error)
+// Silences frames [from, to) of every channel of chunk.
+void ClearFrames(AudioChunk& chunk, size_t from, size_t to)
 {
-  size_t got = 0;
-  if (!ended)
+  for (auto& channel : chunk.channels)
+    std::fill(channel.begin() + static_cast<std::ptrdiff_t>(from), channel.begin() + static_cast<std::ptrdiff_t>(to),
+              0.0);
+}
+
+// How far the side-chain has been read: once it has ended its chunk is only cleared, and only
+// where it still holds the side-chain's frames (nothing else writes it).
+struct SideChainPosition
+{
+  bool ended = false;
+  size_t heldFrames = 0; // after the end: the side-chain's last frames, at the start of the chunk
+};
+
+// The next side-chain chunk as long as the input's: its frames, then silence after its end.
+bool ReadSideChain(AudioSource& sideChain, AudioChunk& chunk, size_t nFrames, SideChainPosition& position,
+                   std::string& error)
+{
+  if (!position.ended)
   {
     if (!sideChain.Read(chunk, error))
       return false;
-    got = std::min(chunk.nFrames, nFrames);
-    ended = chunk.nFrames < chunk.Capacity();
+    position.ended = chunk.nFrames < chunk.Capacity();
+    if (position.ended)
+    {
+      // Silence after the last frames, for this chunk and every later one.
+      ClearFrames(chunk, chunk.nFrames, chunk.Capacity());
+      position.heldFrames = chunk.nFrames;
+    }
   }
-  for (auto& channel : chunk.channels)
-    std::fill(channel.begin() + static_cast<std::ptrdiff_t>(got), channel.end(), 0.0);
+  else if (position.heldFrames > 0)
+  {
+    ClearFrames(chunk, 0, position.heldFrames);
+    position.heldFrames = 0;
+  }
   chunk.nFrames = nFrames;
   return true;
 }
@@ -85,7 +109,7 @@ bool RenderThrough(Tidelark& plug, const RenderStreams& streams, const RenderSet
   std::vector<const double*> mainIn(static_cast<size_t>(nMain));
   std::vector<const double*> sideIn(static_cast<size_t>(nSideChain));
   std::vector<double*> outPointers(static_cast<size_t>(nMain));
-  bool sideChainEnded = false;
+  SideChainPosition sideChainPosition;
   std::chrono::steady_clock::duration processing{};
   size_t done = 0;
 
@@ -96,7 +120,7 @@ bool RenderThrough(Tidelark& plug, const RenderStreams& streams, const RenderSet
     const size_t n = in.nFrames;
     if (n == 0)
       break;
-    if (streams.sideChain && !ReadSideChain(*streams.sideChain, side, n, sideChainEnded, error))
+    if (streams.sideChain && !ReadSideChain(*streams.sideChain, side, n, sideChainPosition, error))
       return false;
     const auto before = std::chrono::steady_clock::now();
     for (size_t start = 0; start < n; start += blockSize)

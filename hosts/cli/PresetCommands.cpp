@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hosts/cli/CommandLine.h"
@@ -95,48 +96,77 @@ bool IsValidUtf8(const std::string& text)
   }
 }
 
+// The command line of a preset action (save, reset): its --help flag and its operands, the
+// first a slot number. The action adds its own options to parser before Parse.
+struct PresetActionLine
+{
+  explicit PresetActionLine(const char* commandName)
+    : command(commandName), parser(std::string("tidelark ") + commandName)
+  {
+    PrepareCommandParser(parser, help);
+  }
+
+  // Parses args, which must hold nOperands operands (countError says so otherwise), and returns
+  // the slot; after the help, or a usage error with the usage lines, returns nothing with the
+  // exit status in status.
+  std::optional<int> Parse(Args args, size_t nOperands, const char* countError, int& status)
+  {
+    parser.add_option("operands", operands);
+    std::string error;
+    if (!ParseCommandLine(parser, args, error))
+      status = FailUsage(command, error, kPresetUsage);
+    else if (help)
+    {
+      std::fputs(PresetHelp().c_str(), stdout);
+      status = kExitOk;
+    }
+    else if (operands.size() != nOperands)
+      status = FailUsage(command, countError, kPresetUsage);
+    else if (const auto slot = ParseSlot(operands.front()))
+      return slot;
+    else
+      status = FailUsage(command, NotASlotMessage(operands.front()), kPresetUsage);
+    return std::nullopt;
+  }
+
+  const char* command;
+  bool help = false;
+  std::vector<std::string> operands;
+  CLI::App parser;
+};
+
 int RunPresetSave(Args args)
 {
   constexpr const char* kCommand = "preset save";
-  bool help = false;
+  PresetActionLine line(kCommand);
   SettingsOptions settingsOptions;
-  std::vector<std::string> positional;
-  CLI::App parser("tidelark preset save");
-  PrepareCommandParser(parser, help);
-  AddSettingsOptions(parser, settingsOptions);
-  parser.add_option("operands", positional);
-  std::string error;
-  if (!ParseCommandLine(parser, args, error))
-    return FailUsage(kCommand, error, kPresetUsage);
-  if (help)
-  {
-    std::fputs(PresetHelp().c_str(), stdout);
-    return kExitOk;
-  }
-  if (positional.size() != 2)
-    return FailUsage(kCommand, "expected a slot number and a name", kPresetUsage);
-  const auto slot = ParseSlot(positional[0]);
+  AddSettingsOptions(line.parser, settingsOptions);
+  int status = kExitOk;
+  const auto slot = line.Parse(args, 2, "expected a slot number and a name", status);
   if (!slot)
-    return FailUsage(kCommand, NotASlotMessage(positional[0]), kPresetUsage);
-  const std::string& name = positional[1];
+    return status;
+  const std::string& name = line.operands[1];
   if (!IsValidUtf8(name))
     return FailCommand(kCommand, "the name is not valid UTF-8 text");
+  std::string error;
   bool usageError = false;
-  const auto settings = ReadSettings(settingsOptions, usageError, error);
+  auto settings = ReadSettings(settingsOptions, usageError, error);
   if (!settings)
     return usageError ? FailUsage(kCommand, error, kPresetUsage) : FailCommand(kCommand, error);
 
   // A new instance without the start-up user preset: the file depends only on the arguments.
   Tidelark plug;
   plug.RegisterHostParameters();
-  for (const std::string& text : settings->assignments)
+  const auto checked = CheckSettings(plug, std::move(*settings), error);
+  if (!checked)
+    return FailCommand(kCommand, error);
+  for (const ParamAssignment& change : checked->changes)
   {
-    std::string ignored;  // a bad assignment is reported when the settings are applied
-    if (const auto change = ParseParamAssignment(plug, text, ignored); change && IsUserPresetExcludedParam(change->paramIdx))
+    if (IsUserPresetExcludedParam(change.paramIdx))
       std::fprintf(stderr, "tidelark %s: note: '%s' is not stored in user presets\n", kCommand,
-                   plug.GetParam(change->paramIdx)->GetName());
+                   plug.GetParam(change.paramIdx)->GetName());
   }
-  if (!ApplySettings(plug, *settings, kCommand, error))
+  if (!ApplySettings(plug, *checked, kCommand, error))
     return FailCommand(kCommand, error);
 
   const auto file = SlotFile(*slot);
@@ -152,24 +182,11 @@ int RunPresetSave(Args args)
 int RunPresetReset(Args args)
 {
   constexpr const char* kCommand = "preset reset";
-  bool help = false;
-  std::vector<std::string> positional;
-  CLI::App parser("tidelark preset reset");
-  PrepareCommandParser(parser, help);
-  parser.add_option("operands", positional);
-  std::string error;
-  if (!ParseCommandLine(parser, args, error))
-    return FailUsage(kCommand, error, kPresetUsage);
-  if (help)
-  {
-    std::fputs(PresetHelp().c_str(), stdout);
-    return kExitOk;
-  }
-  if (positional.size() != 1)
-    return FailUsage(kCommand, "expected one slot number", kPresetUsage);
-  const auto slot = ParseSlot(positional[0]);
+  PresetActionLine line(kCommand);
+  int status = kExitOk;
+  const auto slot = line.Parse(args, 1, "expected one slot number", status);
   if (!slot)
-    return FailUsage(kCommand, NotASlotMessage(positional[0]), kPresetUsage);
+    return status;
   const auto file = SlotFile(*slot);
   if (!file)
     return FailCommand(kCommand, kNoFolderMessage);

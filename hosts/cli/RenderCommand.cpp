@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/files/OutputFile.h"
@@ -162,7 +163,8 @@ int RunRender(Args args)
     return Fail(error);
 
   const auto plug = MakeHostedInstance();
-  if (!ApplySettings(*plug, *settings, "render", error))
+  const auto checked = CheckSettings(*plug, std::move(*settings), error);
+  if (!checked || !ApplySettings(*plug, *checked, kCommand, error))
     return Fail(error);
 
   // Every output is prepared (unnamed until committed) before the work, and committed at its end.

@@ -1,7 +1,7 @@
 #include "hosts/cli/RenderOptions.h"
 
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 #include "hosts/cli/CommandLine.h"
 #include "hosts/cli/NumberText.h"
@@ -16,20 +16,22 @@ const char* const kRenderUsage =
 
 namespace
 {
-// The help after the usage lines; the sample rate limits and the settings options are filled in
-// by RenderHelp.
-constexpr const char* kRenderHelpFormat =
+// The help after the usage lines, in parts between which RenderHelp puts the lowest input rate,
+// the settings options and the loudness meter's rate limits.
+constexpr const char* kRenderHelpIntro =
   "\n"
   "Runs an audio file through a new instance of the plug-in, as a host does: the settings\n"
   "are applied, the sample rate is set, the instance is reset, then the file is processed\n"
   "block by block with a user-interface tick after every block, streaming, so memory does\n"
-  "not grow with the file. IN's rate must be at least %d Hz. OUT keeps IN's channel\n"
+  "not grow with the file. IN's rate must be at least ";
+constexpr const char* kRenderHelpAfterRate =
+  " Hz. OUT keeps IN's channel\n"
   "count (mono or stereo) and sample rate; its type comes from its extension (.wav, .aiff,\n"
   ".flac, .ogg, .caf, .w64, .au). Every output is written completely or not at all: it\n"
   "appears under its name only when the render succeeds.\n"
   "\n"
-  "Settings, applied in this order:\n"
-  "%s"
+  "Settings, applied in this order:\n";
+constexpr const char* kRenderHelpAfterSettings =
   "\n"
   "Processing:\n"
   "  --sidechain FILE    key input (\"ext 1\", \"ext 2\"); same sample rate as IN, padded\n"
@@ -52,7 +54,9 @@ constexpr const char* kRenderHelpFormat =
   "\n"
   "At the end a summary goes to stdout: duration, peak (dBFS) and integrated loudness (LUFS)\n"
   "of input and output, the deepest gain reduction the meters showed, and the processing\n"
-  "speed as a multiple of real time. Loudness is measured at rates from %d to %d Hz;\n"
+  "speed as a multiple of real time. Loudness is measured at rates from ";
+constexpr const char* kRenderHelpOutro =
+  " Hz;\n"
   "elsewhere, and for any figure that does not exist, the summary says \"n/a\".\n"
   "\n"
   "No output may name a file that is read (IN, --sidechain, --state) or another output.\n"
@@ -67,11 +71,9 @@ int MinInputRateHz() { return static_cast<int>(std::ceil(TidelarkConfig().minSam
 
 std::string RenderHelp()
 {
-  char text[8192];
-  const int usageLength = std::snprintf(text, sizeof text, "%s", kRenderUsage);
-  std::snprintf(text + usageLength, sizeof text - static_cast<size_t>(usageLength), kRenderHelpFormat,
-                MinInputRateHz(), kSettingsHelp, kMinLoudnessRateHz, kMaxLoudnessRateHz);
-  return text;
+  return std::string(kRenderUsage) + kRenderHelpIntro + std::to_string(MinInputRateHz()) + kRenderHelpAfterRate +
+         kSettingsHelp + kRenderHelpAfterSettings + std::to_string(kMinLoudnessRateHz) + " to " +
+         std::to_string(kMaxLoudnessRateHz) + kRenderHelpOutro;
 }
 
 std::optional<RenderOptions> ParseRenderOptions(Args args, bool& usageError, std::string& error)

@@ -1,5 +1,6 @@
 // tidelark presets and tidelark preset save|reset, run in-process against a temporary folder.
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -79,6 +80,23 @@ TEST_F(PresetCommandsTest, SaveAppliesSetsInOrderAsHostChanges)
   EXPECT_FALSE(file["Params"].contains("25"));
 }
 
+TEST_F(PresetCommandsTest, SaveTakesASetsValueAfterASpaceOrAnEqualsSign)
+{
+  struct Case
+  {
+    std::vector<std::string_view> args;
+    int slot;
+  };
+  const Case cases[] = {{{"save", "7", "x", "--set", "Clip=12"}, 7}, {{"save", "8", "x", "--set=Clip=12"}, 8}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.args[3]);
+    const RunResult r = RunCommand(RunPreset, c.args);
+    ASSERT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_EQ(SlotJson(c.slot)["Params"]["11"], 12.0);
+  }
+}
+
 // The settings options are render's: a factory preset, then a change, gives the file that
 // preset's values with the change.
 TEST_F(PresetCommandsTest, SaveTakesTheSettingsOptionsOfRender)
@@ -126,35 +144,43 @@ TEST_F(PresetCommandsTest, BadArgumentsFailWithAReasonAndWriteNothing)
   {
     std::vector<std::string_view> args;
     const char* reason;
+    bool usage = false; // a mistake in the command line's form: the usage lines follow
   };
   const Case cases[] = {
-    {{}, "usage:"},
-    {{"frobnicate"}, "unknown action"},
-    {{"save"}, "expected a slot number and a name"},
-    {{"save", "3"}, "expected a slot number and a name"},
-    {{"save", "3", "a", "b"}, "expected a slot number and a name"},
-    {{"save", "40", "x"}, "slot '40' is not a number from 0 to 39"},
-    {{"save", "-1", "x"}, "slot '-1'"},
-    {{"save", "3x", "x"}, "slot '3x'"},
-    {{"save", "", "x"}, "slot ''"},
-    {{"save", "3", "x", "--set"}, "option --set needs a value"},
-    {{"save", "3", "x", "--slot", "two"}, "--slot needs a slot number, not 'two'"},
+    {{}, "usage:", true},
+    {{"frobnicate"}, "unknown action", true},
+    {{"save"}, "expected a slot number and a name (see 'tidelark preset save --help')", true},
+    {{"save", "3"}, "expected a slot number and a name", true},
+    {{"save", "3", "a", "b"}, "expected a slot number and a name", true},
+    {{"save", "40", "x"}, "slot '40' is not a number from 0 to 39", true},
+    {{"save", "-1", "x"}, "slot '-1'", true},
+    {{"save", "3x", "x"}, "slot '3x'", true},
+    {{"save", "", "x"}, "slot ''", true},
+    {{"save", "3", "x", "--set"}, "option --set needs a value", true},
+    {{"save", "3", "x", "--slot", "two"}, "--slot needs a slot number, not 'two'", true},
     {{"save", "3", "x", "--set", "Nope=1"}, "unknown parameter 'Nope'"},
     {{"save", "3", "x", "--set", "L Attack=fast"}, "is not a number"},
+    {{"save", "3", "x", "--set", "OverSampling=2", "--set", "Nope=1"}, "unknown parameter 'Nope'"},
     {{"save", "3", "x", "--state", missing}, "no such file"},
     {{"save", "3", "x", "--state", shortPath}, "is 100 bytes"},
-    {{"save", "3", "x", "--bogus"}, "unknown option '--bogus'"},
+    {{"save", "3", "x", "--bogus"}, "unknown option '--bogus'", true},
     {{"save", "3", "caf\xE9"}, "not valid UTF-8"},
-    {{"reset"}, "expected one slot number"},
-    {{"reset", "99"}, "slot '99'"},
-    {{"reset", "1", "2"}, "expected one slot number"},
+    {{"reset"}, "expected one slot number (see 'tidelark preset reset --help')", true},
+    {{"reset", "99"}, "slot '99'", true},
+    {{"reset", "1", "2"}, "expected one slot number", true},
+    {{"reset", "1", "--set", "Clip=1"}, "unknown option '--set'", true},
   };
+  const std::string usage = "usage: tidelark preset save [OPTIONS] N NAME\n       tidelark preset reset N\n";
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.args.empty() ? std::string("(none)") : std::string(c.args.back()));
     const RunResult r = RunCommand(RunPreset, c.args);
     EXPECT_EQ(r.status, kExitFailure);
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    if (c.usage)
+      EXPECT_TRUE(r.err.ends_with(usage)) << r.err;
+    else
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_FALSE(fs::exists(PresetFolder()));
   }
   const RunResult extra = RunCommand(RunPresets, {"extra"});

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <regex>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sstream>
@@ -296,6 +297,68 @@ TEST(RenderCommand, MonoSideChainFeedsExt1AndLeavesExt2SilentAndMayBeShorter)
   ASSERT_EQ(withKey.NFrames(), withoutKey.NFrames());
   EXPECT_NE(withKey.channels[0], withoutKey.channels[0]);
   EXPECT_EQ(withKey.channels[1], withoutKey.channels[1]);
+}
+
+// A side-chain shorter than the input is padded with silence and a longer one is cut: the render
+// equals one keyed by a file of exactly the input's length, wherever the side-chain's end falls
+// among the chunks the input is read in (8192 frames, or whole blocks near that).
+TEST(RenderCommand, SideChainIsPaddedWithSilenceOrCutToTheInputsLength)
+{
+  const CliRunner cli;
+  const TestAudio input = MakeTestSignal(2, 48000, 0.5); // three chunks
+  WriteTestAudio(cli.Path("in.wav"), input);
+  const TestAudio key = MakeTestSignal(2, 48000, 0.7);
+  auto render = [&](const std::string& block, const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {"render", "--block", block, "--format", "f64", "--set", "Channel Link=1",
+                                     "--set", "L Threshold=30", "--set", "L Sidechain blend=100"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.insert(args.end(), {"in.wav", "out.wav"});
+    const CliResult r = cli.Run(args);
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    return ReadTestAudio(cli.Path("out.wav")).channels;
+  };
+  struct Case
+  {
+    size_t keyFrames;
+    const char* block;
+  };
+  const Case cases[] = {
+    {1000, "512"},   // ends in the first chunk
+    {1000, "1000"},  // chunks of 8000 frames
+    {8192, "512"},   // ends with the first chunk
+    {10000, "1000"}, // ends in the second chunk
+    {30000, "512"},  // longer than the input
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.keyFrames) + " frames, block " + c.block);
+    TestAudio cut = key;
+    TestAudio fitted = key;
+    for (size_t ch = 0; ch < key.channels.size(); ++ch)
+    {
+      cut.channels[ch].resize(c.keyFrames);
+      fitted.channels[ch] = cut.channels[ch];
+      fitted.channels[ch].resize(input.NFrames(), 0.0);
+    }
+    WriteTestAudio(cli.Path("key.wav"), cut);
+    WriteTestAudio(cli.Path("fitted.wav"), fitted);
+    const auto keyed = render(c.block, {"--sidechain", "key.wav"});
+    EXPECT_EQ(keyed, render(c.block, {"--sidechain", "fitted.wav"}));
+    EXPECT_NE(keyed, render(c.block, {})) << "the key must change the render";
+  }
+}
+
+// The help is whole, with its figures and the settings options filled in where they belong.
+TEST(RenderCommand, HelpIsWholeWithItsFiguresFilledIn)
+{
+  const CliResult r = CliRunner().Run({"render", "--help"});
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  const std::regex whole("^usage: tidelark render \\[OPTIONS\\] IN OUT\n[^]*"
+                         "IN's rate must be at least [1-9][0-9]* Hz\\. OUT keeps[^]*"
+                         "applied in this order:\n  --state FILE[^]*  --set NAME=VALUE[^]*\n\nProcessing:\n[^]*"
+                         "at rates from [1-9][0-9]* to [1-9][0-9]* Hz;\n[^]*"
+                         "mix\\.wav mix-out\\.wav\n$");
+  EXPECT_TRUE(std::regex_search(r.out, whole)) << r.out;
 }
 
 TEST(RenderCommand, OutputReplacesAnOldFileWholeWithTheUsualPermissions)

@@ -118,3 +118,30 @@ TEST(RenderErrors, AnUnwritableExtraOutputLeavesTheMainOutputUnwrittenToo)
     EXPECT_EQ(cli.Files(), before);
   }
 }
+
+// preset save takes render's settings options: a bad --set, given as "--set A" or "--set=A",
+// is refused with render's message and status, and no preset file is written.
+TEST(RenderErrors, PresetSaveRefusesABadSetWithRendersMessage)
+{
+  for (const std::string assignment : {"Loudness=3", "L Attack=fast", "L Attack"})
+  {
+    for (const std::vector<std::string>& form : {std::vector<std::string>{"--set", assignment}, {"--set=" + assignment}})
+    {
+      SCOPED_TRACE(testing::PrintToString(form));
+      const CliRunner cli;
+      auto message = [&](const std::string& command, std::vector<std::string> args) {
+        args.insert(args.end(), form.begin(), form.end());
+        const CliResult r = cli.Run(args);
+        EXPECT_EQ(r.exitStatus, 2) << r.err;
+        const std::string prefix = "tidelark " + command + ": ";
+        EXPECT_EQ(r.err.rfind(prefix, 0), 0u) << r.err;
+        return r.err.substr(std::min(prefix.size(), r.err.size()));
+      };
+      const std::string rendered = message("render", {"render", "--demo", "out.wav"});
+      EXPECT_NE(rendered.find(assignment.substr(0, assignment.find('='))), std::string::npos) << rendered;
+      EXPECT_EQ(message("preset save", {"preset", "save", "3", "x"}), rendered);
+      EXPECT_TRUE(std::filesystem::is_empty(cli.Dir() / ".data"));
+      EXPECT_EQ(cli.Files(), std::vector<std::string>{});
+    }
+  }
+}
