@@ -9,7 +9,6 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <utility>
 
 #include "dsp/BlockParams.h"
