@@ -16,8 +16,12 @@ $(ASAN)/build.ninja: | deps
 	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTIDELARK_SANITIZE=ON
 
 # The engine with plain arithmetic in place of its SSE2 forms, for the processors without SSE2.
-$(PLAIN)/build.ninja: | deps
-	cmake -S . -B $(PLAIN) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTIDELARK_NO_SIMD=ON -DTIDELARK_BENCH=OFF
+# Configured as the core alone (engine, plug-in core, their tests): it finds no package but
+# GoogleTest, which proves that the core builds without the tool's, the hosts' and the bench's.
+# Configured again when this file changes, so that an existing build takes new options.
+$(PLAIN)/build.ninja: Makefile | deps
+	cmake -S . -B $(PLAIN) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTIDELARK_NO_SIMD=ON -DTIDELARK_BENCH=OFF -DTIDELARK_CORE_ONLY=ON
+	touch $@
 
 build: deps $(RELEASE)/build.ninja
 	cmake --build $(RELEASE) -j $(JOBS)

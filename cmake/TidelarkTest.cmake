@@ -1,5 +1,7 @@
 # tidelark_add_test(NAME SOURCES src... LIBS lib...)
 # Declares one GoogleTest executable and registers its tests with ctest.
+find_package(GTest REQUIRED)
+find_package(Threads REQUIRED)
 include(GoogleTest)
 function(tidelark_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

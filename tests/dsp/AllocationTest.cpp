@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+#include <vector>
+
 #include "tests/dsp/EngineHarness.h"
 #include "tests/support/AudioPathProbe.h"
 
@@ -10,37 +14,39 @@ namespace {
 
 TEST(AllocationTest, ProcessBlockNeverAllocates)
 {
-  using dsptest::Values;
+  using dsptest::BelowFullScale;
+  using dsptest::Gain;
   constexpr int kBlock = 32;
   constexpr int kBlocks = 3000;
   const dsptest::Signal in = dsptest::MakeSignal(kBlock * 64);
-  // Parameter snapshots prepared up front: every setting changes between blocks.
+  // Block snapshots prepared up front: every setting changes between blocks.
   std::vector<dsp::BlockParams> params;
   std::vector<double> rates;
   for (int b = 0; b < kBlocks; ++b)
   {
-    Values v = dsptest::DefaultValues();
-    v[kPower] = b % 17 == 16 ? 0 : 1;
-    v[kOverSampling] = b % 5;
-    v[kLThreshold] = (b * 7) % 37;
-    v[kRThreshold] = (b * 11) % 37;
-    v[kLBypass] = b % 13 == 5 ? 0 : 1;
-    v[kRBypass] = b % 11 == 3 ? 0 : 1;
-    v[kClip] = (b * 3) % 101;
-    v[kTemph] = (b * 9) % 101;
-    v[kLWetSat] = v[kRDrySat] = (b * 13) % 101;
-    v[kChannelLink] = (b / 7) % 2;
-    v[kMidSideMode] = (b / 3) % 2;
-    v[kDelta] = b % 19 == 0 ? 1 : 0;
-    v[kLAutoRelease] = (b / 5) % 2;
-    v[kLSyncRelease] = b % 7;
-    v[kLFeedBack] = (b / 11) % 2;
-    v[kLSidechainFeedbackMode] = (b / 2) % 2;
-    v[kLSidechainBlend] = (b * 5) % 101;
-    v[kLSidechain] = 10 + (b * 37) % 890;
-    v[kInputGain] = (b % 33) - 16;
-    v[kNoiseAmount] = (b % 101) / 100.0;
-    params.push_back(MakeBlockParams(v.data()));
+    dsp::BlockParams p = dsptest::DefaultSettings();
+    p.powered = b % 17 != 16;
+    p.overSampling = b % 5;
+    p.strip[0].thresholdGain = BelowFullScale((b * 7) % 37);
+    p.strip[1].thresholdGain = BelowFullScale((b * 11) % 37);
+    p.strip[0].runs = b % 13 != 5;
+    p.strip[1].runs = b % 11 != 3;
+    p.clipAmount = ((b * 3) % 101) / 100.0;
+    p.temphAmount = ((b * 9) % 101) / 100.0;
+    p.strip[0].wetSat = p.strip[1].drySat = ((b * 13) % 101) / 100.0;
+    p.linked = (b / 7) % 2 == 0;
+    p.midSide = (b / 3) % 2 == 1;
+    p.delta = b % 19 == 0;
+    p.strip[0].autoRelease = (b / 5) % 2 == 1;
+    p.strip[0].syncReleaseBeats = b % 7 == 0 ? std::nullopt : std::optional<double>(dsptest::kNoteBeats[b % 7 - 1]);
+    p.strip[0].feedForward = (b / 11) % 2 == 1;
+    p.strip[0].filterBeforeDetector = (b / 2) % 2 == 1;
+    p.strip[0].sidechainBlend = ((b * 5) % 101) / 100.0;
+    p.strip[0].sidechainHz = 10 + (b * 37) % 890;
+    p.inputGain = Gain((b % 33) - 16);
+    const double noise = (b % 101) / 100.0;
+    p.noiseAmountSquared = noise * noise;
+    params.push_back(p);
     rates.push_back(b % 400 == 399 ? 44100.0 : 48000.0);
   }
   std::vector<double> out0(kBlock), out1(kBlock);

@@ -1,26 +1,19 @@
 #pragma once
-// Helpers for driving the engine in tests: the shared configurations and test signal
-// (bench/EngineConfigs.h) and a renderer that splits a signal into blocks.
+// Helpers for driving the engine in tests: the settings (tests/dsp/EngineSettings.h), the test
+// signal (tests/support/TestSignal.h) and a renderer that splits a signal into blocks.
 
-#include <array>
-#include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <vector>
 
-#include "bench/EngineConfigs.h"
+#include "dsp/BlockParams.h"
 #include "dsp/Engine.h"
-#include "plugin/BlockSnapshot.h"
-#include "plugin/Parameters.h"
+#include "tests/dsp/EngineSettings.h"
+#include "tests/support/TestSignal.h"
 
 namespace dsptest {
 
-using engineconfigs::AllStagesValues;
-using engineconfigs::DefaultValues;
-using engineconfigs::MakeSignal;
-using engineconfigs::SetBothStrips;
-using engineconfigs::Signal;
-using engineconfigs::Values;
+using testsignal::MakeSignal;
+using testsignal::Signal;
 
 struct Output
 {
@@ -28,13 +21,12 @@ struct Output
 };
 
 // Renders a signal through the engine with the given block sizes, cycled until the signal ends.
-inline Output Render(dsp::Engine& engine, const Values& values, const Signal& in, const std::vector<int>& blocks,
-                     double rate = 48000.0, double tempo = 120.0)
+inline Output Render(dsp::Engine& engine, const dsp::BlockParams& params, const Signal& in,
+                     const std::vector<int>& blocks, double rate = 48000.0, double tempo = 120.0)
 {
   Output out;
   out.ch[0].resize(static_cast<std::size_t>(in.frames));
   out.ch[1].resize(static_cast<std::size_t>(in.frames));
-  const dsp::BlockParams params = MakeBlockParams(values.data());
   int pos = 0;
   std::size_t b = 0;
   while (pos < in.frames)
@@ -52,11 +44,12 @@ inline Output Render(dsp::Engine& engine, const Values& values, const Signal& in
 }
 
 // A freshly reset engine rendering a whole signal in blocks of 512.
-inline Output RenderFresh(const Values& values, const Signal& in, double rate = 48000.0, double tempo = 120.0)
+inline Output RenderFresh(const dsp::BlockParams& params, const Signal& in, double rate = 48000.0,
+                          double tempo = 120.0)
 {
   dsp::Engine engine;
   engine.Reset(rate);
-  return Render(engine, values, in, {512}, rate, tempo);
+  return Render(engine, params, in, {512}, rate, tempo);
 }
 
 inline bool SameBits(const std::vector<double>& a, const std::vector<double>& b)

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
-#include <tuple>
 #include <utility>
 
 #include "dsp/BlockParams.h"
@@ -17,15 +17,18 @@
 
 namespace {
 
-using dsptest::DefaultValues;
+using dsp::BlockParams;
+using dsp::StripParams;
+using dsptest::AllStagesSettings;
+using dsptest::BelowFullScale;
+using dsptest::DefaultSettings;
+using dsptest::Gain;
 using dsptest::MakeSignal;
 using dsptest::Output;
 using dsptest::Render;
 using dsptest::RenderFresh;
 using dsptest::SameBits;
-using dsptest::SetBothStrips;
 using dsptest::Signal;
-using dsptest::Values;
 
 constexpr double kRate = 48000.0;
 
@@ -54,29 +57,29 @@ bool AllFinite(const Output& o)
   return true;
 }
 
-struct NamedValues
+struct NamedSettings
 {
   std::string name;
-  Values values;
+  BlockParams params;
 };
 
 // A few settings spanning the engine's modes.
-std::vector<NamedValues> ModeSettings()
+std::vector<NamedSettings> ModeSettings()
 {
-  std::vector<NamedValues> rows;
-  rows.push_back({"defaults", DefaultValues()});
-  rows.push_back({"all stages, OverSampling 2", dsptest::AllStagesValues(2)});
-  Values v = dsptest::AllStagesValues(4);
-  v[kChannelLink] = 1;
-  v[kMidSideMode] = 0;
-  v[kDelta] = 1;
-  v[kNoiseAmount] = 1.0;
-  v[kLAutoRelease] = 1;
-  v[kLSyncRelease] = 4;
-  v[kRFeedBack] = 0;
-  v[kRSidechainFeedbackMode] = 1;
-  v[kRSidechainBlend] = 50;
-  rows.push_back({"dual mono, delta, OverSampling 4", v});
+  std::vector<NamedSettings> rows;
+  rows.push_back({"defaults", DefaultSettings()});
+  rows.push_back({"all stages, OverSampling 2", AllStagesSettings(2)});
+  BlockParams p = AllStagesSettings(4);
+  p.linked = false;
+  p.midSide = false;
+  p.delta = true;
+  p.noiseAmountSquared = 1.0;
+  p.strip[0].autoRelease = true;
+  p.strip[0].syncReleaseBeats = 0.5;  // "1/8"
+  p.strip[1].feedForward = false;
+  p.strip[1].filterBeforeDetector = true;
+  p.strip[1].sidechainBlend = 0.5;
+  rows.push_back({"dual mono, delta, OverSampling 4", p});
   return rows;
 }
 
@@ -87,14 +90,14 @@ TEST(EngineTest, PowerOffReturnsTheInputBitForBit)
   in.ch[1][200] = -std::numeric_limits<double>::infinity();
   in.ch[0][300] = 1e-310;
   in.ch[1][301] = -0.0;
-  for (const NamedValues& row : ModeSettings())
+  for (const NamedSettings& row : ModeSettings())
   {
     SCOPED_TRACE(row.name);
     dsp::Engine engine;
     engine.Reset(kRate);
-    Render(engine, row.values, MakeSignal(2048, kRate, 0.8, 7), {512});  // run powered first
-    Values off = row.values;
-    off[kPower] = 0;
+    Render(engine, row.params, MakeSignal(2048, kRate, 0.8, 7), {512});  // run powered first
+    BlockParams off = row.params;
+    off.powered = false;
     const Output out = Render(engine, off, in, {512, 100});
     EXPECT_TRUE(SameBits(out.ch[0], in.ch[0]));
     EXPECT_TRUE(SameBits(out.ch[1], in.ch[1]));
@@ -107,19 +110,19 @@ TEST(EngineTest, BypassedStripsPassTheInput)
   for (int os = 0; os <= 4; ++os)
   {
     SCOPED_TRACE(os);
-    Values v = dsptest::AllStagesValues(os);
-    v[kLBypass] = 0;
-    v[kRBypass] = 0;
-    v[kClip] = 0;
-    v[kInputGain] = 9;
+    BlockParams p = AllStagesSettings(os);
+    p.strip[0].runs = false;
+    p.strip[1].runs = false;
+    p.clipAmount = 0.0;
+    p.inputGain = Gain(9);
     // Plain stereo: exactly the input.
-    v[kMidSideMode] = 0;
-    Output out = RenderFresh(v, in);
+    p.midSide = false;
+    Output out = RenderFresh(p, in);
     EXPECT_TRUE(SameBits(out.ch[0], in.ch[0]));
     EXPECT_TRUE(SameBits(out.ch[1], in.ch[1]));
     // Mid/side: mid + side / 2 and mid - side / 2 return the input up to rounding and offsets.
-    v[kMidSideMode] = 1;
-    out = RenderFresh(v, in);
+    p.midSide = true;
+    out = RenderFresh(p, in);
     for (int i = 0; i < in.frames; ++i)
     {
       ASSERT_NEAR(out.ch[0][i], in.ch[0][i], 1e-14) << i;
@@ -134,12 +137,12 @@ TEST(EngineTest, DeltaOutputsTheDifferenceToTheInputLimitedToFullScale)
   for (double outputDb : {0.0, 6.0, -16.0, 16.0})
   {
     SCOPED_TRACE(outputDb);
-    Values v = DefaultValues();
-    v[kLBypass] = 0;
-    v[kRBypass] = 0;
-    v[kDelta] = 1;
-    v[kOutputGain] = outputDb;
-    const Output out = RenderFresh(v, in);
+    BlockParams p = DefaultSettings();
+    p.strip[0].runs = false;
+    p.strip[1].runs = false;
+    p.delta = true;
+    p.outputGain = Gain(outputDb);
+    const Output out = RenderFresh(p, in);
     const double og = std::exp(outputDb * dsp::kDbToGain);
     for (int j = 0; j < 2; ++j)
       for (int i = 0; i < in.frames; ++i)
@@ -153,40 +156,56 @@ TEST(EngineTest, DeltaOutputsTheDifferenceToTheInputLimitedToFullScale)
 TEST(EngineTest, UnlinkedStripsIgnoreRightParametersButTheBypass)
 {
   const Signal in = MakeSignal(3000);
-  Values base = dsptest::AllStagesValues(1);
-  base[kLSidechainBlend] = 40;
+  BlockParams base = AllStagesSettings(1);
+  base.strip[0].sidechainBlend = 0.4;
   const Output reference = RenderFresh(base, in);
-  const std::pair<int, double> changes[] = {
-    {kRWetGain, 7},        {kRDryGain, -3},      {kRThreshold, 12},         {kRSidechainFeedbackMode, 1},
-    {kRAttack, 0.5},       {kRRelease, 60},      {kRSidechain, 800},        {kRWetSat, 5},
-    {kRDrySat, 0},         {kRFeedBack, 0},      {kRAutoRelease, 1},        {kRSyncRelease, 6},
-    {kRSidechainInput, 1}, {kRSidechainBlend, 100},
-  };
-  for (const auto& [index, value] : changes)
+  // Each row one setting of strip 1 changed.
+  struct Change
   {
-    SCOPED_TRACE(index);
-    Values v = base;
-    v[index] = value;
-    EXPECT_TRUE(SameBits(RenderFresh(v, in), reference));
+    const char* name;
+    void (*apply)(StripParams& s);
+  };
+  const Change changes[] = {
+    {"wet gain", [](StripParams& s) { s.wetGain = Gain(7); }},
+    {"dry gain", [](StripParams& s) { s.dryGain = Gain(-3); }},
+    {"threshold", [](StripParams& s) { s.thresholdGain = BelowFullScale(12); }},
+    {"filter before detector", [](StripParams& s) { s.filterBeforeDetector = true; }},
+    {"attack", [](StripParams& s) { s.attackMs = 0.5; }},
+    {"release", [](StripParams& s) { s.releaseMs = 60.0; }},
+    {"side-chain cutoff", [](StripParams& s) { s.sidechainHz = 800.0; }},
+    {"wet saturation", [](StripParams& s) { s.wetSat = 0.05; }},
+    {"dry saturation", [](StripParams& s) { s.drySat = 0.0; }},
+    {"feedback", [](StripParams& s) { s.feedForward = false; }},
+    {"auto release", [](StripParams& s) { s.autoRelease = true; }},
+    {"synchronised release", [](StripParams& s) { s.syncReleaseBeats = 0.125; }},
+    {"key source", [](StripParams& s) { s.keySource = dsp::EKeySource::kChannel2; }},
+    {"key blend", [](StripParams& s) { s.sidechainBlend = 1.0; }},
+  };
+  for (const Change& change : changes)
+  {
+    SCOPED_TRACE(change.name);
+    BlockParams p = base;
+    change.apply(p.strip[1]);
+    EXPECT_TRUE(SameBits(RenderFresh(p, in), reference));
   }
-  Values bypassed = base;
-  bypassed[kRBypass] = 0;
+  BlockParams bypassed = base;
+  bypassed.strip[1].runs = false;
   EXPECT_FALSE(SameBits(RenderFresh(bypassed, in), reference));
 }
 
 TEST(EngineTest, ClipperKeepsTheOutputWithinFullScale)
 {
   const Signal in = MakeSignal(2048, kRate, 2.0);
-  for (double clip : {2.0, 50.0, 100.0})
+  for (double clip : {0.02, 0.5, 1.0})
     for (int os = 0; os <= 4; ++os)
     {
       SCOPED_TRACE("clip " + std::to_string(clip) + " OverSampling " + std::to_string(os));
-      Values v = dsptest::AllStagesValues(os);
-      v[kClip] = clip;
-      v[kInputGain] = 16;
-      v[kLWetGain] = 8;
-      v[kRWetGain] = 8;
-      const Output out = RenderFresh(v, in);
+      BlockParams p = AllStagesSettings(os);
+      p.clipAmount = clip;
+      p.inputGain = Gain(16);
+      p.strip[0].wetGain = Gain(8);
+      p.strip[1].wetGain = Gain(8);
+      const Output out = RenderFresh(p, in);
       EXPECT_LE(Peak(out.ch[0]), 1.0);
       EXPECT_LE(Peak(out.ch[1]), 1.0);
       EXPECT_GT(Peak(out.ch[0]), 0.5);
@@ -196,11 +215,11 @@ TEST(EngineTest, ClipperKeepsTheOutputWithinFullScale)
 TEST(EngineTest, FreshInstancesRenderIdentically)
 {
   const Signal in = MakeSignal(4096);
-  for (const NamedValues& row : ModeSettings())
+  for (const NamedSettings& row : ModeSettings())
   {
     SCOPED_TRACE(row.name);
-    const Output a = RenderFresh(row.values, in);
-    const Output b = RenderFresh(row.values, in);
+    const Output a = RenderFresh(row.params, in);
+    const Output b = RenderFresh(row.params, in);
     EXPECT_TRUE(SameBits(a, b));
     EXPECT_TRUE(AllFinite(a));
   }
@@ -213,10 +232,10 @@ TEST(EngineTest, FiltersAreRedesignedAfterResetRateChangeAndOverSamplingChange)
   const double* ins[4] = {silence[0], silence[1], silence[2], silence[3]};
   double out[2][1];
   double* outs[2] = {out[0], out[1]};
-  Values v = DefaultValues();
-  v[kLSidechain] = 150;
-  v[kRSidechain] = 400;
-  auto block = [&](double rate) { engine.ProcessBlock(MakeBlockParams(v.data()), rate, 120.0, ins, outs, 0); };
+  BlockParams p = DefaultSettings();
+  p.strip[0].sidechainHz = 150.0;
+  p.strip[1].sidechainHz = 400.0;
+  auto block = [&](double rate) { engine.ProcessBlock(p, rate, 120.0, ins, outs, 0); };
   auto expectBank = [&](float rate, int subSteps) {
     dsp::FilterBank expected;
     expected.Redesign(rate, subSteps);
@@ -243,16 +262,16 @@ TEST(EngineTest, FiltersAreRedesignedAfterResetRateChangeAndOverSamplingChange)
   block(48000.0);
   expectBank(48000.0f, 2);
 
-  v[kOverSampling] = 4;
+  p.overSampling = 4;
   block(48000.0);
   expectBank(48000.0f, 16);
 
-  // Side-chain slots every block: strip 1 follows "L Sidechain" unless the strips are independent.
+  // Side-chain slots every block: strip 1 follows strip 0's cutoff unless the strips are independent.
   dsp::FilterBank sidechain;
   sidechain.DesignSidechain(0, 150.0, 48000.0f);
   sidechain.DesignSidechain(1, 400.0, 48000.0f);
   EXPECT_EQ(engine.Filters().slot[1].b0, sidechain.slot[0].b0);
-  v[kChannelLink] = 1;
+  p.linked = false;
   block(48000.0);
   EXPECT_EQ(engine.Filters().slot[1].b0, sidechain.slot[1].b0);
 }
@@ -261,20 +280,20 @@ TEST(EngineTest, ZeroFrameBlockChangesNoAudioState)
 {
   const Signal a = MakeSignal(2000, kRate, 0.8, 3);
   const Signal b = MakeSignal(2000, kRate, 0.8, 4);
-  const Values v = dsptest::AllStagesValues(3);
+  const BlockParams p = AllStagesSettings(3);
   dsp::Engine with;
   dsp::Engine without;
   with.Reset(kRate);
   without.Reset(kRate);
-  Render(with, v, a, {256});
-  Render(without, v, a, {256});
+  Render(with, p, a, {256});
+  Render(without, p, a, {256});
   double sentinel[2] = {42.0, 42.0};
   double* outs[2] = {&sentinel[0], &sentinel[1]};
   const double* ins[4] = {a.ch[0].data(), a.ch[1].data(), a.ch[2].data(), a.ch[3].data()};
-  with.ProcessBlock(MakeBlockParams(v.data()), kRate, 120.0, ins, outs, 0);
+  with.ProcessBlock(p, kRate, 120.0, ins, outs, 0);
   EXPECT_EQ(sentinel[0], 42.0);
   EXPECT_EQ(sentinel[1], 42.0);
-  EXPECT_TRUE(SameBits(Render(with, v, b, {256}), Render(without, v, b, {256})));
+  EXPECT_TRUE(SameBits(Render(with, p, b, {256}), Render(without, p, b, {256})));
 }
 
 TEST(EngineTest, SyncReleaseActsOnlyWithAutoReleaseAndANoteValue)
@@ -286,27 +305,29 @@ TEST(EngineTest, SyncReleaseActsOnlyWithAutoReleaseAndANoteValue)
     in.ch[0][i] *= 0.05;
     in.ch[1][i] *= 0.05;
   }
-  auto render = [&](int autoRelease, int sync, double tempo) {
-    Values v = DefaultValues();
-    v[kLThreshold] = 30;
-    v[kLAutoRelease] = autoRelease;
-    v[kLSyncRelease] = sync;
-    return RenderFresh(v, in, kRate, tempo);
+  auto render = [&](bool autoRelease, std::optional<double> syncBeats, double tempo) {
+    BlockParams p = DefaultSettings();
+    p.strip[0].thresholdGain = BelowFullScale(30);
+    p.strip[0].autoRelease = autoRelease;
+    p.strip[0].syncReleaseBeats = syncBeats;
+    return RenderFresh(p, in, kRate, tempo);
   };
+  constexpr std::nullopt_t kNone = std::nullopt;  // no note value ("BUS")
   struct Row
   {
     const char* name;
-    int autoRelease, syncA, syncB;
+    bool autoRelease;
+    std::optional<double> syncA, syncB;  // the note value in beats
     double tempoA, tempoB;
     bool same;
   };
   const Row rows[] = {
-    {"auto release off: note value ignored", 0, 0, 3, 120, 120, true},
-    {"auto release off: tempo ignored", 0, 3, 3, 60, 180, true},
-    {"BUS: tempo ignored", 1, 0, 0, 60, 180, true},
-    {"note value replaces BUS", 1, 0, 3, 120, 120, false},
-    {"tempo changes a note value", 1, 3, 3, 60, 180, false},
-    {"host tempo 0 reads as 1", 1, 2, 2, 0, 1, true},
+    {"auto release off: note value ignored", false, kNone, 1.0, 120, 120, true},
+    {"auto release off: tempo ignored", false, 1.0, 1.0, 60, 180, true},
+    {"no note value: tempo ignored", true, kNone, kNone, 60, 180, true},
+    {"note value replaces none", true, kNone, 1.0, 120, 120, false},
+    {"tempo changes a note value", true, 1.0, 1.0, 60, 180, false},
+    {"host tempo 0 reads as 1", true, 2.0, 2.0, 0, 1, true},
   };
   for (const Row& r : rows)
   {
@@ -314,8 +335,8 @@ TEST(EngineTest, SyncReleaseActsOnlyWithAutoReleaseAndANoteValue)
     EXPECT_EQ(SameBits(render(r.autoRelease, r.syncA, r.tempoA), render(r.autoRelease, r.syncB, r.tempoB)), r.same);
   }
   // A short note value releases faster than a whole bar, so the quiet tail comes back louder.
-  const Output fast = render(1, 6, 120);
-  const Output slow = render(1, 1, 120);
+  const Output fast = render(true, 0.125, 120);  // "1/32"
+  const Output slow = render(true, 4.0, 120);    // "1/1"
   EXPECT_GT(Rms(fast.ch[0], 12000, 24000), Rms(slow.ch[0], 12000, 24000));
 }
 
@@ -327,23 +348,21 @@ TEST(EngineTest, GainStaysWithinUnityAfterInterruptionsOfHeavyCompression)
   for (EInterruption kind : {kReset, kStripBypass, kPowerOff})
   {
     SCOPED_TRACE(static_cast<int>(kind));
-    Values v = DefaultValues();
-    v[kLThreshold] = 36;
-    v[kRThreshold] = 36;
-    v[kInputGain] = 12;
-    v[kChannelLink] = 1;
+    BlockParams on = DefaultSettings();
+    for (StripParams& s : on.strip)
+      s.thresholdGain = BelowFullScale(36);
+    on.inputGain = Gain(12);
+    on.linked = false;
     dsp::Engine engine;
     engine.Reset(kRate);
     Output out;
     out.ch[0].resize(in.frames);
     out.ch[1].resize(in.frames);
-    const dsp::BlockParams on = MakeBlockParams(v.data());
-    Values interrupted = v;
+    BlockParams off = on;
     if (kind == kStripBypass)
-      interrupted[kLBypass] = interrupted[kRBypass] = 0;
+      off.strip[0].runs = off.strip[1].runs = false;
     if (kind == kPowerOff)
-      interrupted[kPower] = 0;
-    const dsp::BlockParams off = MakeBlockParams(interrupted.data());
+      off.powered = false;
     for (int pos = 0, b = 0; pos < in.frames; pos += 480, ++b)
     {
       const double* ins[4] = {&in.ch[0][pos], &in.ch[1][pos], &in.ch[2][pos], &in.ch[3][pos]};
@@ -367,12 +386,12 @@ TEST(EngineTest, GainStaysWithinUnityAfterInterruptionsOfHeavyCompression)
 TEST(EngineTest, MeterShowsReductionAboveFullScale)
 {
   const Signal in = MakeSignal(9600, kRate, 1.0);
-  Values v = DefaultValues();
-  v[kInputGain] = 16;
-  v[kLThreshold] = 30;
+  BlockParams p = DefaultSettings();
+  p.inputGain = Gain(16);
+  p.strip[0].thresholdGain = BelowFullScale(30);
   dsp::Engine engine;
   engine.Reset(kRate);
-  Render(engine, v, in, {512});
+  Render(engine, p, in, {512});
   EXPECT_LT(engine.GainReductionDb(0), -1.0);
   EXPECT_GT(engine.GainReductionNorm(0), 0.2);
   // Unlinked strips: both readouts show strip 0's reduction.
@@ -387,14 +406,14 @@ TEST(EngineTest, NonFiniteInputSamplesDoNotPoisonTheState)
   for (int i = 0; i < 30; ++i)
     for (int c = 0; c < 4; ++c)
       in.ch[c][100 + 37 * i + c] = bad[(i + c) % 3];
-  for (const NamedValues& row : ModeSettings())
+  for (const NamedSettings& row : ModeSettings())
   {
     SCOPED_TRACE(row.name);
-    Values v = row.values;
-    v[kDelta] = 0;  // the difference to a non-finite input is not finite
-    v[kLSidechainBlend] = 100;
-    v[kLSidechainInput] = 2;
-    EXPECT_TRUE(AllFinite(RenderFresh(v, in)));
+    BlockParams p = row.params;
+    p.delta = false;  // the difference to a non-finite input is not finite
+    p.strip[0].sidechainBlend = 1.0;
+    p.strip[0].keySource = dsp::EKeySource::kExt1;
+    EXPECT_TRUE(AllFinite(RenderFresh(p, in)));
   }
 }
 
@@ -403,16 +422,16 @@ TEST(EngineTest, UnlinkedRightStripCompressesWhileTheLeftStripIsBypassed)
   Signal in = MakeSignal(48000, kRate, 1.0);
   for (int i = 24000; i < in.frames; ++i)
     in.ch[0][i] = in.ch[1][i] = 0.0;
-  Values v = DefaultValues();
-  v[kLThreshold] = 30;
-  v[kLBypass] = 0;
+  BlockParams p = DefaultSettings();
+  p.strip[0].thresholdGain = BelowFullScale(30);
+  p.strip[0].runs = false;
   dsp::Engine engine;
   engine.Reset(kRate);
   Signal loud = in;
   loud.frames = 24000;
   for (auto& c : loud.ch)
     c.resize(24000);
-  const Output out = Render(engine, v, loud, {512});
+  const Output out = Render(engine, p, loud, {512});
   EXPECT_TRUE(SameBits(out.ch[0], loud.ch[0]));
   EXPECT_LT(Rms(out.ch[1], 12000, 24000), 0.8 * Rms(loud.ch[1], 12000, 24000));
   const double loudDb = engine.GainReductionDb(1);
@@ -422,7 +441,7 @@ TEST(EngineTest, UnlinkedRightStripCompressesWhileTheLeftStripIsBypassed)
   for (auto& c : quiet.ch)
     c.erase(c.begin(), c.begin() + 24000);
   quiet.frames = 24000;
-  Render(engine, v, quiet, {512});
+  Render(engine, p, quiet, {512});
   EXPECT_GT(engine.GainReductionDb(1), 0.5 * loudDb);
 }
 
@@ -431,44 +450,44 @@ TEST(EngineTest, UnusableSampleRatePassesTheInputAndKeepsTheState)
   const Signal first = MakeSignal(2048, kRate, 0.8, 5);
   const Signal probe = MakeSignal(1024, kRate, 0.8, 6);
   const Signal later = MakeSignal(2048, kRate, 0.8, 7);
-  const Values v = dsptest::AllStagesValues(2);
+  const BlockParams p = AllStagesSettings(2);
   dsp::Engine a;
   dsp::Engine b;
   a.Reset(kRate);
   b.Reset(kRate);
-  Render(a, v, first, {512});
-  Render(b, v, first, {512});
+  Render(a, p, first, {512});
+  Render(b, p, first, {512});
   for (double rate : {0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                       1.0, 2499.0, std::nextafter(dsp::kMinSampleRateHz, 0.0)})
   {
     SCOPED_TRACE(rate);
-    const Output passed = Render(a, v, probe, {512}, rate);
+    const Output passed = Render(a, p, probe, {512}, rate);
     EXPECT_TRUE(SameBits(passed.ch[0], probe.ch[0]));
     EXPECT_TRUE(SameBits(passed.ch[1], probe.ch[1]));
   }
-  EXPECT_TRUE(SameBits(Render(a, v, later, {512}), Render(b, v, later, {512})));
+  EXPECT_TRUE(SameBits(Render(a, p, later, {512}), Render(b, p, later, {512})));
 
   // A fresh engine that never saw a usable rate also passes the input.
   dsp::Engine fresh;
   fresh.Reset(0.0);
-  const Output passed = Render(fresh, v, probe, {512}, 0.0);
+  const Output passed = Render(fresh, p, probe, {512}, 0.0);
   EXPECT_TRUE(SameBits(passed.ch[0], probe.ch[0]));
 }
 
 TEST(EngineTest, PowerOffDecaysTheMeterOncePerSample)
 {
   const Signal in = MakeSignal(9600, kRate, 1.0);
-  Values v = DefaultValues();
-  v[kLThreshold] = 30;
+  BlockParams p = DefaultSettings();
+  p.strip[0].thresholdGain = BelowFullScale(30);
   dsp::Engine engine;
   engine.Reset(kRate);
-  Render(engine, v, in, {512});
+  Render(engine, p, in, {512});
   const double start = engine.GainReductionDb(0);
   ASSERT_LT(start, -1.0);
-  v[kPower] = 0;
+  p.powered = false;
   Signal tail = in;
   tail.frames = 480;
-  Render(engine, v, tail, {480});
+  Render(engine, p, tail, {480});
   const double a = 1.0 / (static_cast<double>(static_cast<float>(kRate)) * 0.2);
   double expected = start;
   for (int i = 0; i < 480; ++i)
@@ -483,18 +502,18 @@ TEST(EngineTest, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
 {
   const Signal in = MakeSignal(4096);
   const std::vector<std::vector<int>> splits = {{1}, {1, 7, 64, 3, 500, 13}, {4095, 1}};
-  for (const NamedValues& row : ModeSettings())
+  for (const NamedSettings& row : ModeSettings())
   {
     SCOPED_TRACE(row.name);
     dsp::Engine whole;
     whole.Reset(kRate);
-    const Output reference = Render(whole, row.values, in, {4096});
+    const Output reference = Render(whole, row.params, in, {4096});
     for (const auto& split : splits)
     {
       SCOPED_TRACE(split.size());
       dsp::Engine engine;
       engine.Reset(kRate);
-      EXPECT_TRUE(SameBits(Render(engine, row.values, in, split), reference));
+      EXPECT_TRUE(SameBits(Render(engine, row.params, in, split), reference));
       // The meters as published after the last frame, whichever frames the readouts were taken at.
       for (int s = 0; s < 2; ++s)
       {
@@ -505,52 +524,78 @@ TEST(EngineTest, OutputDoesNotDependOnHowTheSignalIsSplitIntoBlocks)
   }
 }
 
+// Every setting at one end of its range. Maxed: every gain at its loudest, the deepest threshold,
+// the fastest attack and release, the highest side-chain cutoff, every stage in full, feedback
+// detection with the filter before the detector, the strips independent, mid/side. Otherwise the
+// other end. Strip 0 has auto release with a note value in both.
+BlockParams ExtremeSettings(bool maxed)
+{
+  BlockParams p = DefaultSettings();
+  for (StripParams& s : p.strip)
+  {
+    s.wetGain = Gain(maxed ? 8 : -16);
+    s.dryGain = Gain(maxed ? 0 : -24);
+    s.thresholdGain = BelowFullScale(maxed ? 36 : 0);
+    s.attackMs = maxed ? 0.2 : 40.0;
+    s.releaseMs = maxed ? 50.0 : 2000.0;
+    s.sidechainHz = maxed ? 900.0 : 10.0;
+    s.wetSat = maxed ? 1.0 : 0.0;
+    s.drySat = maxed ? 1.0 : 0.0;
+    s.feedForward = !maxed;
+    s.filterBeforeDetector = maxed;
+  }
+  p.strip[0].autoRelease = true;
+  p.strip[1].autoRelease = maxed;
+  p.strip[0].syncReleaseBeats = maxed ? 0.125 : 4.0;
+  p.strip[1].syncReleaseBeats = maxed ? std::nullopt : std::optional<double>(0.125);
+  p.strip[0].sidechainBlend = maxed ? 1.0 : 0.5;
+  p.strip[1].sidechainBlend = maxed ? 1.0 : 0.0;
+  p.clipAmount = maxed ? 1.0 : 0.0;
+  p.temphAmount = maxed ? 1.0 : 0.0;
+  p.inputGain = Gain(maxed ? 16 : -16);
+  p.outputGain = Gain(maxed ? 16 : -16);
+  p.noiseAmountSquared = maxed ? 1.0 : 0.0;
+  p.levelCalibrationGain = BelowFullScale(maxed ? -24 : 4);
+  p.linked = !maxed;
+  p.midSide = maxed;
+  return p;
+}
+
 TEST(EngineTest, ExtremeSettingsGiveFiniteOutputAtEveryOverSampling)
 {
-  Values maxed = DefaultValues();
-  Values minned = DefaultValues();
-  for (const auto& [index, hi, lo] : std::initializer_list<std::tuple<int, double, double>>{
-         {kLWetGain, 8, -16},       {kRWetGain, 8, -16},    {kLDryGain, 0, -24},       {kRDryGain, 0, -24},
-         {kLThreshold, 36, 0},      {kRThreshold, 36, 0},   {kLAttack, 0.2, 40},       {kRAttack, 0.2, 40},
-         {kLRelease, 50, 2000},     {kRRelease, 50, 2000},  {kLSidechain, 900, 10},    {kRSidechain, 900, 10},
-         {kLWetSat, 100, 0},        {kRWetSat, 100, 0},     {kLDrySat, 100, 0},        {kRDrySat, 100, 0},
-         {kClip, 100, 0},           {kTemph, 100, 0},       {kInputGain, 16, -16},     {kOutputGain, 16, -16},
-         {kNoiseAmount, 1, 0},      {kLevelCalibration, -24, 4}, {kLFeedBack, 0, 1},   {kRFeedBack, 0, 1},
-         {kLSidechainFeedbackMode, 1, 0}, {kRSidechainFeedbackMode, 1, 0}, {kLAutoRelease, 1, 1},
-         {kRAutoRelease, 1, 0},     {kLSyncRelease, 6, 1},  {kRSyncRelease, 0, 6},     {kLSidechainBlend, 100, 50},
-         {kRSidechainBlend, 100, 0}, {kChannelLink, 1, 0},  {kMidSideMode, 1, 0}})
-  {
-    maxed[index] = hi;
-    minned[index] = lo;
-  }
+  const BlockParams maxed = ExtremeSettings(true);
+  const BlockParams minned = ExtremeSettings(false);
   Signal in = MakeSignal(2048, kRate, 4.0);
   for (int i = 0; i < in.frames; i += 97)
     in.ch[0][i] = (i / 97) % 2 ? 30.0 : -30.0;  // impulses
   for (double rate : {dsp::kMinSampleRateHz, 8000.0, 44100.0, 192000.0})
-    for (const Values* base : {&maxed, &minned})
+    for (const BlockParams* base : {&maxed, &minned})
       for (int os = 0; os <= 4; ++os)
       {
         SCOPED_TRACE("rate " + std::to_string(rate) + (base == &maxed ? " max" : " min") + " OverSampling " +
                      std::to_string(os));
-        Values v = *base;
-        v[kOverSampling] = os;
-        EXPECT_TRUE(AllFinite(RenderFresh(v, in, rate)));
+        BlockParams p = *base;
+        p.overSampling = os;
+        EXPECT_TRUE(AllFinite(RenderFresh(p, in, rate)));
       }
 }
 
-// Every gain at its maximum ("Input Gain", "Output Gain", "Wet Gain", "Dry Gain", "Level Calibration"), the
-// strips (both on the L settings) compressing and hearing their key, "ext 1", half and half.
-Values LoudestValues()
+// Every gain at its maximum (input, output, wet, dry, level calibration), the strips (linked, on
+// strip 0's settings) compressing and hearing their key, "ext 1", half and half.
+BlockParams LoudestSettings()
 {
-  Values v = DefaultValues();
-  v[kInputGain] = 16;
-  v[kOutputGain] = 16;
-  SetBothStrips(v, kLWetGain, 8);
-  SetBothStrips(v, kLDryGain, 0);
-  v[kLevelCalibration] = -24;
-  SetBothStrips(v, kLThreshold, 20);
-  SetBothStrips(v, kLSidechainBlend, 50);
-  return v;
+  BlockParams p = DefaultSettings();
+  p.inputGain = Gain(16);
+  p.outputGain = Gain(16);
+  for (StripParams& s : p.strip)
+  {
+    s.wetGain = Gain(8);
+    s.dryGain = Gain(0);
+    s.thresholdGain = BelowFullScale(20);
+    s.sidechainBlend = 0.5;
+  }
+  p.levelCalibrationGain = BelowFullScale(-24);
+  return p;
 }
 
 TEST(EngineTest, AbsurdInputSamplesReadAsSilence)
@@ -562,35 +607,34 @@ TEST(EngineTest, AbsurdInputSamplesReadAsSilence)
   struct Mode
   {
     const char* name;
-    int param;
-    double value;
+    void (*apply)(BlockParams& p);
     bool rawReachesOutput;  // the spike's own output sample is the raw input's (power off) or depends on it (delta)
   };
-  // Each row one setting on top of the loudest values ("Power" 1 changes nothing).
-  const Mode modes[] = {{"default", kPower, 1, false},
-                        {"mid/side", kMidSideMode, 1, false},
-                        {"feedback", kLFeedBack, 0, false},
-                        {"delta", kDelta, 1, true},
-                        {"power off", kPower, 0, true}};
+  // Each row one setting on top of the loudest settings.
+  const Mode modes[] = {{"default", [](BlockParams&) {}, false},
+                        {"mid/side", [](BlockParams& p) { p.midSide = true; }, false},
+                        {"feedback", [](BlockParams& p) { p.strip[0].feedForward = false; }, false},
+                        {"delta", [](BlockParams& p) { p.delta = true; }, true},
+                        {"power off", [](BlockParams& p) { p.powered = false; }, true}};
   const Signal quiet = MakeSignal(kFrames, kRate, 0.1);
   for (const Mode& mode : modes)
     for (int os = 0; os <= 4; ++os)
       for (int input : {0, kKeyInput})
       {
         SCOPED_TRACE(std::string(mode.name) + " OverSampling " + std::to_string(os) + " input " + std::to_string(input));
-        Values v = LoudestValues();
-        v[mode.param] = mode.value;
-        v[kOverSampling] = os;
+        BlockParams p = LoudestSettings();
+        mode.apply(p);
+        p.overSampling = os;
         Signal silenced = quiet;
         silenced.ch[input][kSpikeFrame] = 0.0;
-        Output reference = RenderFresh(v, silenced);
+        Output reference = RenderFresh(p, silenced);
         ASSERT_TRUE(AllFinite(reference));
         for (double spike : spikes)
         {
           SCOPED_TRACE(spike);
           Signal in = quiet;
           in.ch[input][kSpikeFrame] = spike;
-          Output out = RenderFresh(v, in);
+          Output out = RenderFresh(p, in);
           if (mode.rawReachesOutput && input == 0)
             out.ch[0][kSpikeFrame] = reference.ch[0][kSpikeFrame];
           EXPECT_TRUE(SameBits(out, reference));
@@ -601,14 +645,17 @@ TEST(EngineTest, AbsurdInputSamplesReadAsSilence)
 TEST(EngineTest, ASampleAtTheBoundLeavesTheOutputFinite)
 {
   // The loudest settings with every stage working, no clipper to hide a runaway state.
-  Values loudest = LoudestValues();
-  SetBothStrips(loudest, kLThreshold, 36);
-  SetBothStrips(loudest, kLAttack, 0.2);
-  SetBothStrips(loudest, kLWetSat, 100);
-  SetBothStrips(loudest, kLDrySat, 100);
-  SetBothStrips(loudest, kLAutoRelease, 1);
-  loudest[kTemph] = 100;
-  loudest[kNoiseAmount] = 1;
+  BlockParams loudest = LoudestSettings();
+  for (StripParams& s : loudest.strip)
+  {
+    s.thresholdGain = BelowFullScale(36);
+    s.attackMs = 0.2;
+    s.wetSat = 1.0;
+    s.drySat = 1.0;
+    s.autoRelease = true;
+  }
+  loudest.temphAmount = 1.0;
+  loudest.noiseAmountSquared = 1.0;
   for (double rate : {dsp::kMinSampleRateHz, kRate})
     for (int midSide : {0, 1})
       for (int os = 0; os <= 4; ++os)
@@ -616,25 +663,26 @@ TEST(EngineTest, ASampleAtTheBoundLeavesTheOutputFinite)
         {
           SCOPED_TRACE("rate " + std::to_string(rate) + " mid/side " + std::to_string(midSide) + " OverSampling " +
                        std::to_string(os) + " input " + std::to_string(input));
-          Values v = loudest;
-          v[kMidSideMode] = midSide;
-          v[kOverSampling] = os;
+          BlockParams p = loudest;
+          p.midSide = midSide == 1;
+          p.overSampling = os;
           Signal in = MakeSignal(1200, rate, 0.1);
           in.ch[input][200] = dsp::kMaxInputMagnitude;
           in.ch[input][201] = -dsp::kMaxInputMagnitude;
-          EXPECT_TRUE(AllFinite(RenderFresh(v, in, rate)));
+          EXPECT_TRUE(AllFinite(RenderFresh(p, in, rate)));
         }
 }
 
-// Auto release with a note value, loud then quiet, so that the synchronised release acts.
-Values SyncReleaseValues(int sync, int os)
+// Auto release with a note value (in beats), loud then quiet, so that the synchronised release acts.
+BlockParams SyncReleaseSettings(double beats, int os)
 {
-  Values v = DefaultValues();
-  SetBothStrips(v, kLThreshold, 30);
-  v[kLAutoRelease] = 1;
-  v[kLSyncRelease] = sync;
-  v[kOverSampling] = os;
-  return v;
+  BlockParams p = DefaultSettings();
+  for (StripParams& s : p.strip)
+    s.thresholdGain = BelowFullScale(30);
+  p.strip[0].autoRelease = true;
+  p.strip[0].syncReleaseBeats = beats;
+  p.overSampling = os;
+  return p;
 }
 
 Signal LoudThenQuiet(int frames)
@@ -651,12 +699,12 @@ TEST(EngineTest, AbsurdHostTemposGiveFiniteOutput)
   const Signal in = LoudThenQuiet(480);
   for (double tempo : {0.0, -1.0, 1e-9, 1e9, std::numeric_limits<double>::infinity(),
                        std::numeric_limits<double>::quiet_NaN()})
-    for (int sync = 1; sync <= 6; ++sync)
+    for (double beats : dsptest::kNoteBeats)
       for (int os = 0; os <= 4; ++os)
       {
-        SCOPED_TRACE("tempo " + std::to_string(tempo) + " sync " + std::to_string(sync) + " OverSampling " +
+        SCOPED_TRACE("tempo " + std::to_string(tempo) + " note value " + std::to_string(beats) + " beats, OverSampling " +
                      std::to_string(os));
-        EXPECT_TRUE(AllFinite(RenderFresh(SyncReleaseValues(sync, os), in, kRate, tempo)));
+        EXPECT_TRUE(AllFinite(RenderFresh(SyncReleaseSettings(beats, os), in, kRate, tempo)));
       }
 }
 
@@ -670,11 +718,10 @@ TEST(EngineTest, AGoodTempoAfterAnAbsurdOneRendersAsTheGoodTempoAlone)
                                             {std::numeric_limits<double>::quiet_NaN(), 120.0},
                                             {1e9, 1000.0}, {1e300, 1000.0}};
   for (const auto& [absurd, good] : rows)
-    for (int sync = 1; sync <= 6; ++sync)
+    for (double beats : dsptest::kNoteBeats)
     {
-      SCOPED_TRACE("tempo " + std::to_string(absurd) + " sync " + std::to_string(sync));
-      const Values v = SyncReleaseValues(sync, 1);
-      const dsp::BlockParams params = MakeBlockParams(v.data());
+      SCOPED_TRACE("tempo " + std::to_string(absurd) + " note value " + std::to_string(beats) + " beats");
+      const BlockParams params = SyncReleaseSettings(beats, 1);
       dsp::Engine engine;
       engine.Reset(kRate);
       Output out;
@@ -686,7 +733,7 @@ TEST(EngineTest, AGoodTempoAfterAnAbsurdOneRendersAsTheGoodTempoAlone)
         double* outs[2] = {&out.ch[0][pos], &out.ch[1][pos]};
         engine.ProcessBlock(params, kRate, pos < kFrames / 2 ? absurd : good, ins, outs, 240);
       }
-      EXPECT_TRUE(SameBits(out, RenderFresh(v, in, kRate, good)));
+      EXPECT_TRUE(SameBits(out, RenderFresh(params, in, kRate, good)));
     }
 }
 
@@ -713,12 +760,12 @@ TEST(EngineTest, LoudInputsUpToTheBoundKeepTheirBits)
   for (int c = 0; c < 4; ++c)
     in.ch[c][3000 + 17 * c] = c % 2 ? -dsp::kMaxInputMagnitude : dsp::kMaxInputMagnitude;
   std::uint64_t h = 14695981039346656037ull;
-  for (const NamedValues& row : ModeSettings())
+  for (const NamedSettings& row : ModeSettings())
   {
-    Values v = row.values;
-    v[kLSidechainBlend] = 50;
-    h = HashOf(RenderFresh(v, in, kRate, 1000.0), h);
-    h = HashOf(RenderFresh(v, in, dsp::kMinSampleRateHz, 0.5), h);
+    BlockParams p = row.params;
+    p.strip[0].sidechainBlend = 0.5;
+    h = HashOf(RenderFresh(p, in, kRate, 1000.0), h);
+    h = HashOf(RenderFresh(p, in, dsp::kMinSampleRateHz, 0.5), h);
   }
   // Recorded from the engine that read every finite input sample as it is.
   EXPECT_EQ(h, 0x5088c015d8016819ull);

@@ -9,11 +9,15 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <type_traits>
+#include <vector>
 
+#include "bench/EngineConfigs.h"
 #include "plugin/BlockSnapshot.h"
 #include "plugin/ParameterTable.h"
 #include "plugin/StripTable.h"
+#include "tests/dsp/EngineSettings.h"
 
 namespace
 {
@@ -78,6 +82,19 @@ void ExpectStrip(const StripParamSpec& row, T dsp::StripParams::*field, std::ini
 }
 
 double DbToFactor(double db) { return std::pow(10.0, db / 20.0); }
+
+// Every field of a snapshot, to compare two.
+auto Fields(const dsp::StripParams& s)
+{
+  return std::tie(s.wetGain, s.dryGain, s.thresholdGain, s.attackMs, s.releaseMs, s.sidechainHz, s.wetSat, s.drySat,
+                  s.sidechainBlend, s.syncReleaseBeats, s.keySource, s.runs, s.feedForward, s.filterBeforeDetector,
+                  s.autoRelease);
+}
+auto Fields(const dsp::BlockParams& p)
+{
+  return std::tie(p.clipAmount, p.temphAmount, p.levelCalibrationGain, p.inputGain, p.outputGain,
+                  p.noiseAmountSquared, p.overSampling, p.powered, p.linked, p.midSide, p.delta);
+}
 } // namespace
 
 TEST(BlockSnapshot, ReadsTheGlobalSwitchesTruncated)
@@ -141,4 +158,29 @@ TEST(BlockSnapshot, ConvertsGainsLevelsAndPercentages)
   ExpectStrip<double>(StripRow("Wet Sat"), &S::wetSat, {{50, 0.5}});
   ExpectStrip<double>(StripRow("Dry Sat"), &S::drySat, {{100, 1.0}});
   ExpectStrip<double>(StripRow("Sidechain blend"), &S::sidechainBlend, {{40, 0.4}});
+}
+
+// The engine's tests write their settings directly as snapshots (tests/dsp/EngineSettings.h); the
+// benchmarks give the same configurations as parameter values (bench/EngineConfigs.h). The plug-in
+// must make exactly those snapshots of those values, so that the engine is tested on what it gets.
+TEST(BlockSnapshot, IsTheEngineTestsSettingsForTheBenchmarksValues)
+{
+  struct Row
+  {
+    std::string name;
+    engineconfigs::Values values;
+    dsp::BlockParams settings;
+  };
+  std::vector<Row> rows = {{"defaults", engineconfigs::DefaultValues(), dsptest::DefaultSettings()}};
+  for (int os = 0; os <= 4; ++os)
+    rows.push_back({"all stages, OverSampling " + std::to_string(os), engineconfigs::AllStagesValues(os),
+                    dsptest::AllStagesSettings(os)});
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    const dsp::BlockParams p = MakeBlockParams(row.values.data());
+    EXPECT_EQ(Fields(p), Fields(row.settings));
+    for (int s = 0; s < 2; ++s)
+      EXPECT_EQ(Fields(p.strip[s]), Fields(row.settings.strip[s])) << "strip " << s;
+  }
 }
