@@ -737,38 +737,4 @@ TEST(EngineTest, AGoodTempoAfterAnAbsurdOneRendersAsTheGoodTempoAlone)
     }
 }
 
-// FNV-1a hash of the output's bits, both channels.
-std::uint64_t HashOf(const Output& o, std::uint64_t h = 14695981039346656037ull)
-{
-  for (const auto& c : o.ch)
-    for (double v : c)
-    {
-      std::uint64_t bits;
-      std::memcpy(&bits, &v, sizeof(bits));
-      h = (h ^ bits) * 1099511628211ull;
-    }
-  return h;
-}
-
-TEST(EngineTest, LoudInputsUpToTheBoundKeepTheirBits)
-{
-  // Peaks up to 1000 on every input, a sample at the bound on each; both key inputs heard.
-  Signal in = MakeSignal(4096, kRate, 1250.0);
-  for (int i = 0; i < in.frames; i += 211)
-    for (int c = 0; c < 4; ++c)
-      in.ch[c][i] = (i / 211 + c) % 2 ? 1000.0 : -1000.0;
-  for (int c = 0; c < 4; ++c)
-    in.ch[c][3000 + 17 * c] = c % 2 ? -dsp::kMaxInputMagnitude : dsp::kMaxInputMagnitude;
-  std::uint64_t h = 14695981039346656037ull;
-  for (const NamedSettings& row : ModeSettings())
-  {
-    BlockParams p = row.params;
-    p.strip[0].sidechainBlend = 0.5;
-    h = HashOf(RenderFresh(p, in, kRate, 1000.0), h);
-    h = HashOf(RenderFresh(p, in, dsp::kMinSampleRateHz, 0.5), h);
-  }
-  // Recorded from the engine that read every finite input sample as it is.
-  EXPECT_EQ(h, 0x5088c015d8016819ull);
-}
-
 } // namespace

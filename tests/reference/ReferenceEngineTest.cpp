@@ -31,7 +31,7 @@ double ThresholdGain(double db) { return std::exp(-db * dsp::kDbToGain); }
 
 // ---- Signals: four channels (main L, R, key "ext 1", "ext 2") ----
 
-enum class Signal { Silence, Subnormal, Impulse, LoudSine, NonFiniteBursts, BeyondBound, HotSine };
+enum class Signal { Silence, Subnormal, Impulse, LoudSine, NonFiniteBursts, BeyondBound, HotSine, UpToTheBound };
 
 const char* SignalName(Signal s)
 {
@@ -44,6 +44,7 @@ const char* SignalName(Signal s)
     case Signal::NonFiniteBursts: return "NonFinite";
     case Signal::BeyondBound: return "BeyondBound";
     case Signal::HotSine: return "HotSine";
+    case Signal::UpToTheBound: return "UpToTheBound";
     default: return "?";
   }
 }
@@ -93,6 +94,14 @@ Channels MakeSignal(Signal kind, int frames, double rateHz)
             v = (i % 2 == 0) ? 1.0000000001e5 : -1e300;
           break;
         case Signal::HotSine: v = Tone(c, i, rateHz, 4.0); break;  // +12 dB over full scale
+        case Signal::UpToTheBound:
+          // Peaks of 1000 on every input (60 dB over full scale), and one sample each exactly at the bound.
+          v = Tone(c, i, rateHz, 1000.0);
+          if (i % 211 == 0)
+            v = (i / 211 + c) % 2 ? 1000.0 : -1000.0;
+          if (i == 700 + 17 * c)
+            v = c % 2 ? -dsp::kMaxInputMagnitude : dsp::kMaxInputMagnitude;
+          break;
         default: break;
       }
     }
@@ -131,7 +140,9 @@ const std::vector<Rate>& Rates()
     {"8k", 8000.0, 8000.0}, {"44k1", 44100.0, 44100.0}, {"48k", 48000.0, 48000.0},
     {"192k", 192000.0, 192000.0}, {"48kTo44k1", 48000.0, 44100.0},
     // Below the lowest processed rate (passed through, no state touched), then 44.1 kHz.
-    {"2kTo44k1", 2000.0, 44100.0}};
+    {"2kTo44k1", 2000.0, 44100.0},
+    // The lowest processed rate, where the fastest coefficients reach their limits.
+    {"2k5", 2500.0, 2500.0}};
   return kRates;
 }
 
@@ -335,6 +346,9 @@ struct Case
   int split;
   int rate;
   const char* deviation;
+  // Levels above full scale: the meters part by the known difference of the instant reduction, so
+  // only the outputs are compared.
+  bool outputsOnly = false;
 };
 
 Case MakeCase(const Mode& mode, int overSampling, Signal signal, int split, int rate)
@@ -413,6 +427,18 @@ std::vector<Case> MakeCases()
                   "scale the meter shows a reduction where the rules show none";
     cases.push_back(c);
   }
+  // Inputs up to the input bound, every setting that shapes loud signals differently, at a usual
+  // rate and at the lowest one (with a tempo below 1 BPM for the synchronised release).
+  constexpr int k44k1 = 1, k2k5 = 6;
+  for (const char* name : {"Defaults", "Independent", "MidSideIndependent", "FeedbackIndependentRight",
+                           "Saturation", "TemphFull", "ClipFull", "Delta", "SyncHalfNoteIndependent", "KeysExtIndependent"})
+    for (int rate : {k44k1, k2k5})
+    {
+      Case c = MakeCase(ModeNamed(name), rate == k2k5 ? 0 : 3, Signal::UpToTheBound, rate == k2k5 ? 4 : 3, rate);
+      c.tempoBpm = rate == k2k5 ? 0.5 : c.tempoBpm;
+      c.outputsOnly = true;
+      cases.push_back(c);
+    }
   // Names are test names: a repeated combination gets a suffix.
   for (std::size_t i = 0; i < cases.size(); ++i)
     for (std::size_t k = 0; k < i; ++k)
@@ -484,7 +510,7 @@ TEST_P(ReferenceEngineTest, OptimisedEngineEqualsReferenceBitForBit)
           FAIL() << "first differing sample: frame " << i << " (block " << b << "), channel " << j
                  << ": engine " << Describe(fast[j][static_cast<std::size_t>(i)]) << ", reference "
                  << Describe(plain[j][static_cast<std::size_t>(i)]);
-    for (int s = 0; s < 2; ++s)
+    for (int s = 0; s < 2 && !c.outputsOnly; ++s)
     {
       if (!SameBits(engine->GainReductionDb(s), ref.GainReductionDb(s)))
         FAIL() << "meter dB of strip " << s << " after block " << b << " (frame " << pos + n
