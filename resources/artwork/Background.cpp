@@ -94,6 +94,36 @@ void EngravedLine(cairo_t* cr, double x0, double x1, double y)
   StrokeLine(cr, x0, y + 0.5, x1, y + 0.5, 0.5, WithAlpha(pal::kPanelBevel, 0.9));
 }
 
+// The same, vertical.
+void EngravedVLine(cairo_t* cr, double x, double y0, double y1)
+{
+  StrokeLine(cr, x, y0, x, y1, 0.5, WithAlpha(pal::kPanelGroove, 0.9));
+  StrokeLine(cr, x + 0.5, y0, x + 0.5, y1, 0.5, WithAlpha(pal::kPanelBevel, 0.9));
+}
+
+// A countersunk cross-head screw, its slots turned by angleDeg.
+void Screw(cairo_t* cr, double cx, double cy, double angleDeg)
+{
+  PaintBlurred(cr, Circle(cx, cy + 0.5, 3.3), 0.5, WithAlpha(pal::kShadow, 0.8));
+  CirclePath(cr, cx, cy, 3.1);
+  cairo_pattern_t* metal = cairo_pattern_create_radial(cx - 1.0, cy - 1.2, 0.2, cx, cy, 3.4);
+  cairo_pattern_add_color_stop_rgb(metal, 0.0, 0.78, 0.78, 0.76);
+  cairo_pattern_add_color_stop_rgb(metal, 1.0, 0.30, 0.31, 0.33);
+  cairo_set_source(cr, metal);
+  cairo_fill(cr);
+  cairo_pattern_destroy(metal);
+  cairo_save(cr);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  for (double a : {angleDeg, angleDeg + 90.0})
+  {
+    const Point p0 = Polar(cx, cy, 2.2, a);
+    const Point p1 = Polar(cx, cy, 2.2, a + 180.0);
+    StrokeLine(cr, p0.x, p0.y + 0.3, p1.x, p1.y + 0.3, 0.7, WithAlpha(pal::kWhite, 0.25));
+    StrokeLine(cr, p0.x, p0.y, p1.x, p1.y, 0.7, Rgb(24, 25, 27));
+  }
+  cairo_restore(cr);
+}
+
 // A dark recessed window (displays, selector fields on dark), lit from above.
 void DarkWindow(cairo_t* cr, const Rect& r, double radius)
 {
@@ -269,6 +299,10 @@ void DrawCentreModule(cairo_t* cr)
   PaintBrushedTexture(cr, m.l, m.t, m.W(), m.H(), 0.03, 23);
   cairo_restore(cr);
   PaintInnerShadow(cr, shape, 2.5, WithAlpha(pal::kShadow, 0.8), 0.0, 1.8);
+  Screw(cr, m.l + 8.0, m.t + 8.0, 20.0);
+  Screw(cr, m.r - 8.0, m.t + 8.0, 65.0);
+  Screw(cr, m.l + 8.0, m.b - 8.0, 40.0);
+  Screw(cr, m.r - 8.0, m.b - 8.0, 10.0);
 }
 
 void DrawStripTitle(cairo_t* cr, const Styles& s, double cx, double cy, const std::string& title,
@@ -350,7 +384,8 @@ void DrawStrip(cairo_t* cr, const Styles& s, double dx, const std::string& title
 
   // The lower row: side chain, bypass, automatic release.
   EngravedLine(cr, 12.0 + dx, 302.0 + dx, 412.0);
-  EngravedLine(cr, 126.5 + dx, 126.5 + dx, 412.0);
+  EngravedVLine(cr, 131.5 + dx, 417.0, 471.0);
+  EngravedVLine(cr, 196.0 + dx, 417.0, 471.0);
 
   // Side chain.
   const Rect mode = at(layout::kSidechainMode);
@@ -362,10 +397,10 @@ void DrawStrip(cairo_t* cr, const Styles& s, double dx, const std::string& title
   PaintBlurred(cr, RoundBox(mode.l, mode.t + 0.8, mode.W(), mode.H(), mode.H() / 2.0), 0.9,
                WithAlpha(pal::kShadow, 0.45));
   DrawText(cr, s.mark, "PRE", mode.Cx(), mode.b + 5.2, Align::Centre);
-  DarkWindow(cr, Rect{readout.l - 2.5, readout.t - 1.5, readout.r + 3.0, readout.b + 1.5}, 2.0);
+  DarkWindow(cr, Rect{readout.l - 3.0, readout.t - 1.5, readout.r + 2.5, readout.b + 1.5}, 2.0);
   DrawText(cr, s.mark, "Hz", readout.Cx(), readout.b + 5.2, Align::Centre);
   DrawTrim(cr, trim, SidechainScale(), pal::kPanelTick, 1.0);
-  DrawText(cr, s.label, "HPF", trim.r + 3.2, trim.Cy(), Align::Left);
+  DrawText(cr, s.label, "HPF", trim.r + 4.6, trim.Cy(), Align::Left);
   LightField(cr, Rect{input.l - 1.5, input.t + 0.5, input.r + 8.0, input.b - 0.5}, 2.0);
   DownTriangle(cr, input.r + 4.5, input.Cy(), 1.6, pal::kPanelInkSoft);
   DrawText(cr, s.label, "KEY", input.r + 11.0, input.Cy(), Align::Left);
@@ -380,7 +415,6 @@ void DrawStrip(cairo_t* cr, const Styles& s, double dx, const std::string& title
 
   // Bypass.
   const Rect bypass = at(layout::kBypass);
-  EngravedLine(cr, 188.5 + dx, 188.5 + dx, 412.0);
   PaintBlurred(cr, Circle(bypass.Cx(), bypass.Cy() + 1.8, 20.5), 2.0, WithAlpha(pal::kShadow, 0.45));
   DrawText(cr, s.label, "BYPASS", bypass.Cx() + s.label.tracking / 2.0, bypass.b + 6.0, Align::Centre);
 
