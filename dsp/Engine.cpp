@@ -367,16 +367,19 @@ void Engine::DrawJitter(int count)
   ChunkFrames& c = mChunk;
   const double e = mBlock.jitterDepth;
   const bool clipperDraws = mPowered && ClipperRuns();
+  // Held in locals: the draws' stores into the chunk then cannot be taken to change them.
+  const LaneMask detectors = mDetectors;
+  const LaneMask strips = mStrips;
   WithSubSteps(mBlock.subSteps, [&]<int N>() {
     const std::integral_constant<int, N> steps;
     RandomState rng = mRandomState;
     for (int i = 0; i < count; ++i)
     {
       for (int s = 0; s < 2; ++s)
-        if (mDetectors[s])
+        if (detectors[s])
           DrawDetectorJitter(rng, e, steps, c.crossfade[i][s], c.envelopeJitter[i][s]);
       for (int s = 0; s < 2; ++s)
-        if (mStrips[s])
+        if (strips[s])
           DrawStripJitter(rng, e, steps, c.gain[i][s], c.wet[i][s], c.dry[i][s]);
       if (clipperDraws)
         c.clipper[i].Draw(rng, steps);
