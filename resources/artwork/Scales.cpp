@@ -50,13 +50,15 @@ double NeedleAngle(double position)
   return layout::kNeedleAngleLo + (layout::kNeedleAngleHi - layout::kNeedleAngleLo) * position;
 }
 
-std::vector<ScaleMark> WetGainScale()
+// A gain knob's scale from lowDb (printed as minus infinity, where the gain switches off) to highDb in
+// 2 dB steps: a labelled major tick every 8 dB, a medium one every 4 dB.
+std::vector<ScaleMark> GainScale(int lowDb, int highDb)
 {
   std::vector<ScaleMark> marks;
-  for (int db = -16; db <= 8; db += 2)
+  for (int db = lowDb; db <= highDb; db += 2)
   {
-    const double p = LinearPosition(db, -16, 8);
-    if (db == -16)
+    const double p = LinearPosition(db, lowDb, highDb);
+    if (db == lowDb)
       marks.push_back({p, TickSize::Major, kInfinity});
     else if (db % 8 == 0)
       marks.push_back({p, TickSize::Major, Signed(db)});
@@ -66,21 +68,9 @@ std::vector<ScaleMark> WetGainScale()
   return marks;
 }
 
-std::vector<ScaleMark> DryGainScale()
-{
-  std::vector<ScaleMark> marks;
-  for (int db = -24; db <= 0; db += 2)
-  {
-    const double p = LinearPosition(db, -24, 0);
-    if (db == -24)
-      marks.push_back({p, TickSize::Major, kInfinity});
-    else if (db % 8 == 0)
-      marks.push_back({p, TickSize::Major, Signed(db)});
-    else
-      marks.push_back({p, db % 4 == 0 ? TickSize::Medium : TickSize::Minor, ""});
-  }
-  return marks;
-}
+std::vector<ScaleMark> WetGainScale() { return GainScale(-16, 8); }
+
+std::vector<ScaleMark> DryGainScale() { return GainScale(-24, 0); }
 
 std::vector<ScaleMark> ThresholdScale()
 {
