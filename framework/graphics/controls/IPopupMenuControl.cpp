@@ -236,7 +236,7 @@ void IPopupMenuControl::Draw(IGraphics& g)
       g.DrawLine(itemText.mFGColor, cx - 4.f, cy, cx - 1.f, cy + 3.f, 1.5f);
       g.DrawLine(itemText.mFGColor, cx - 1.f, cy + 3.f, cx + 4.f, cy - 4.f, 1.5f);
     }
-    g.DrawText(itemText, ItemLabel(i), r.GetPadded(-kCheckColumn, 0.f, 0.f, 0.f));
+    g.DrawText(itemText, ItemLabel(i), r.GetPadded(kCheckColumn, 0.f, 0.f, 0.f));
   }
   g.DrawRect(kMenuFrame, mRECT.GetPadded(-0.5f), 1.f);
 }
