@@ -85,3 +85,15 @@ std::unique_ptr<IGraphics> MakeGraphics(IGEditorDelegate& delegate, int width, i
 {
   return std::make_unique<IGraphics>(&delegate, width, height, fps, scale);
 }
+
+IGEditorDelegate& InstallGraphicsEditor(IPlugAPIBase& plug)
+{
+  if (IGEditorDelegate* existing = GetGraphicsEditor(plug))
+    return *existing;
+  auto editor = std::make_unique<IGEditorDelegate>(plug);
+  IGEditorDelegate& ref = *editor;
+  plug.SetEditorUI(std::move(editor));
+  return ref;
+}
+
+IGEditorDelegate* GetGraphicsEditor(const IPlugAPIBase& plug) { return dynamic_cast<IGEditorDelegate*>(plug.GetEditorUI()); }

@@ -62,5 +62,11 @@ private:
   std::unique_ptr<IGraphics> mGraphics;
 };
 
+// The plug-in's graphics editor: installed once (by the plug-in's editor step, which then sets the
+// factory and layout) and owned by the plug-in; hosts and tools find it again to open the editor.
+IGEditorDelegate& InstallGraphicsEditor(IPlugAPIBase& plug);
+// The installed graphics editor, or null for a plug-in built without one.
+IGEditorDelegate* GetGraphicsEditor(const IPlugAPIBase& plug);
+
 // The usual factory body: a context of width x height points at the given rate and draw scale.
 std::unique_ptr<IGraphics> MakeGraphics(IGEditorDelegate& delegate, int width, int height, int fps, float scale);

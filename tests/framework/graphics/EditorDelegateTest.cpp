@@ -109,3 +109,17 @@ TEST_F(EditorDelegate, ClosingDestroysTheControlsAndLaterMessagesAreDropped)
   IGEditorDelegate noFactory(plug);
   EXPECT_EQ(noFactory.OpenEditor(), nullptr);
 }
+
+TEST(InstalledEditor, ThePluginOwnsItsGraphicsEditorAndClosesItWhenDestroyed)
+{
+  auto plug = std::make_unique<TestPlug>();
+  EXPECT_EQ(GetGraphicsEditor(*plug), nullptr);
+  IGEditorDelegate& editor = InstallGraphicsEditor(*plug);
+  EXPECT_EQ(&InstallGraphicsEditor(*plug), &editor); // installed once
+  editor.SetGraphicsFactory([](IGEditorDelegate& d) { return MakeGraphics(d, 100, 50, 60, 1.f); });
+  editor.SetLayoutFunction([](IGraphics& g) { g.AttachControl(new IBKnobControl(IRECT(0, 0, 50, 50), IBitmap(), kTestGain)); });
+  ASSERT_EQ(GetGraphicsEditor(*plug), &editor);
+  ASSERT_NE(GetGraphicsEditor(*plug)->OpenEditor(), nullptr);
+  EXPECT_EQ(plug->GetEditor(), &editor);
+  plug.reset(); // with the editor open: its controls go before the parameters (the sanitizer build checks)
+}
