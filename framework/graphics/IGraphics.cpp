@@ -362,23 +362,22 @@ void IGraphics::DrawRegion(const std::vector<IRECT>& region)
   auto intersects = [&](const IRECT& r) {
     return std::any_of(region.begin(), region.end(), [&](const IRECT& d) { return d.Intersects(r); });
   };
+  // Each control draws only inside its own rectangle (in whole pixels), so a full repaint and a
+  // partial one give the same pixels and nothing a control draws outside itself is left behind.
+  const float s = GetTotalScale();
+  auto draw = [&](IControl* c) {
+    if (c->IsHidden() || !intersects(c->GetRECT()))
+      return;
+    mCanvas->PushClip(c->GetRECT().GetScaled(s).GetOutsidePixelAligned().GetScaled(1.f / s));
+    c->Draw(*this);
+    mCanvas->PopClip();
+    ++mStats.controlDraws;
+  };
   mCanvas->BeginRegion(region, mBackgroundColor);
   for (size_t i = 0; i < mControls.size(); ++i)
-  {
-    IControl* c = mControls[i].get();
-    if (c->IsHidden() || !intersects(c->GetRECT()))
-      continue;
-    c->Draw(*this);
-    ++mStats.controlDraws;
-  }
-  for (IControl* overlay : {static_cast<IControl*>(mTextEntry.get()), static_cast<IControl*>(mPopupMenu.get())})
-  {
-    if (!overlay->IsHidden() && intersects(overlay->GetRECT()))
-    {
-      overlay->Draw(*this);
-      ++mStats.controlDraws;
-    }
-  }
+    draw(mControls[i].get());
+  draw(mTextEntry.get());
+  draw(mPopupMenu.get());
   mCanvas->EndRegion();
 }
 

@@ -58,6 +58,15 @@ void CairoCanvas::EndRegion()
   cairo_surface_flush(mSurface);
 }
 
+void CairoCanvas::PushClip(const IRECT& r)
+{
+  cairo_save(mCr);
+  cairo_rectangle(mCr, r.L, r.T, r.W(), r.H());
+  cairo_clip(mCr);
+}
+
+void CairoCanvas::PopClip() { cairo_restore(mCr); }
+
 void CairoCanvas::SetColor(const IColor& c)
 {
   cairo_set_source_rgba(mCr, c.R / 255.0, c.G / 255.0, c.B / 255.0, std::clamp(c.A, 0, 255) / 255.0);
@@ -202,27 +211,31 @@ void CairoCanvas::FillArc(const IColor& color, float cx, float cy, float r, floa
 
 void CairoCanvas::DrawImage(const BitmapImage& image, int imageScale, const IRECT& dest, float srcX, float srcY)
 {
-  const double inv = 1.0 / std::max(1, imageScale);
+  // Device pixels per image pixel; the image is resampled once for it and then copied.
+  const double factor = static_cast<double>(mScale) / std::max(1, imageScale);
+  cairo_surface_t* source = image.SurfaceAtScale(factor);
   cairo_save(mCr);
   cairo_rectangle(mCr, dest.L, dest.T, dest.W(), dest.H());
   cairo_clip(mCr);
-  cairo_translate(mCr, dest.L, dest.T);
-  cairo_scale(mCr, inv, inv);
-  cairo_set_source_surface(mCr, image.Surface(), -srcX, -srcY);
-  cairo_pattern_set_filter(cairo_get_source(mCr), CAIRO_FILTER_GOOD);
+  cairo_identity_matrix(mCr);
+  cairo_set_source_surface(mCr, source, dest.L * mScale - srcX * factor, dest.T * mScale - srcY * factor);
+  cairo_pattern_set_filter(cairo_get_source(mCr), CAIRO_FILTER_BILINEAR);
   cairo_paint(mCr);
   cairo_restore(mCr);
 }
 
 void CairoCanvas::DrawRotatedImage(const BitmapImage& image, int imageScale, float cx, float cy, float angleDeg)
 {
-  const double inv = 1.0 / std::max(1, imageScale);
+  const double factor = static_cast<double>(mScale) / std::max(1, imageScale);
+  cairo_surface_t* source = image.SurfaceAtScale(factor);
+  const double w = cairo_image_surface_get_width(source);
+  const double h = cairo_image_surface_get_height(source);
   cairo_save(mCr);
   cairo_translate(mCr, cx, cy);
   cairo_rotate(mCr, static_cast<double>(angleDeg) * kDegToRad);
-  cairo_scale(mCr, inv, inv);
-  cairo_set_source_surface(mCr, image.Surface(), -0.5 * image.Width(), -0.5 * image.Height());
-  cairo_pattern_set_filter(cairo_get_source(mCr), CAIRO_FILTER_GOOD);
+  cairo_scale(mCr, 1.0 / mScale, 1.0 / mScale);
+  cairo_set_source_surface(mCr, source, -0.5 * w, -0.5 * h);
+  cairo_pattern_set_filter(cairo_get_source(mCr), CAIRO_FILTER_BILINEAR);
   cairo_paint(mCr);
   cairo_restore(mCr);
 }

@@ -31,6 +31,9 @@ public:
   // Restricts drawing to the union of the rectangles (points) and clears them to the base colour.
   void BeginRegion(std::span<const IRECT> region, const IColor& base);
   void EndRegion();
+  // Further restricts drawing to r (points) until the matching PopClip.
+  void PushClip(const IRECT& r);
+  void PopClip();
 
   void FillRect(const IColor& color, const IRECT& r);
   void DrawRect(const IColor& color, const IRECT& r, float thickness);

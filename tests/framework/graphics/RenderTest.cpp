@@ -99,6 +99,19 @@ TEST_F(Render, RadialLinesFollowTheClockwiseFromUpConvention)
   }
 }
 
+TEST_F(Render, ControlsDrawOnlyInsideTheirOwnRectangles)
+{
+  // A needle whose line reaches 40 points from the centre of a 30-point-wide control.
+  Attach(new Needle(IRECT(85, 35, 115, 65), 90.f));
+  for (int frame = 0; frame < 2; ++frame)
+  {
+    g->Frame(); // a full repaint, then a partial one
+    EXPECT_TRUE(IsRed(PixelAt(*g, 110, 50)));
+    EXPECT_EQ(PixelAt(*g, 130, 50), COLOR_WHITE);
+    g->GetControl(0)->SetDirty(false);
+  }
+}
+
 TEST_F(Render, SwitchFramesAndThePngFileAtBothScales)
 {
   auto* sw = Attach(new IBSwitchControl(10, 10, g->LoadBitmap("switch.png", 2, false, 2)));
