@@ -5,9 +5,9 @@
 
 #include "framework/graphics/IGraphics.h"
 
-ICornerResizerControl::ICornerResizerControl(const IRECT& bounds, EUIResizerMode mode, bool layoutOnResize,
+ICornerResizerControl::ICornerResizerControl(const IRECT& bounds, EUIResizerMode mode, bool,
                                              const IColor& color, const IColor& mouseOverColor, const IColor& dragColor)
-  : IControl(bounds), mMode(mode), mLayoutOnResize(layoutOnResize), mColor(color), mMouseOverColor(mouseOverColor),
+  : IControl(bounds), mMode(mode), mColor(color), mMouseOverColor(mouseOverColor),
     mDragColor(dragColor)
 {
 }

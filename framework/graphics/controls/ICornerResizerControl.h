@@ -1,7 +1,8 @@
 #pragma once
 // The corner handle that zooms the whole editor: dragging it scales the draw scale by how far the
 // pointer moved from the window's origin relative to where the drag started (the larger of the two
-// directions), within the context's scale limits. In size mode it changes the size in points instead.
+// directions), within the context's scale limits. In size mode it changes the size in points instead;
+// the layout is not run again (layoutOnResize is accepted for the callers' sake).
 
 #include "framework/graphics/IColor.h"
 #include "framework/graphics/IControl.h"
@@ -23,7 +24,6 @@ public:
 
 private:
   EUIResizerMode mMode;
-  bool mLayoutOnResize;
   IColor mColor;
   IColor mMouseOverColor;
   IColor mDragColor;

@@ -13,8 +13,6 @@ IVButtonControl::IVButtonControl(const IRECT& bounds, IActionFunction actionFunc
 
 void IVButtonControl::OnResize() { MakeRects(mRECT); }
 
-void IVButtonControl::OnMouseOver(float x, float y, const IMouseMod& mod) { IControl::OnMouseOver(x, y, mod); }
-
 void IVButtonControl::Draw(IGraphics& g)
 {
   DrawBackground(g, mRECT);

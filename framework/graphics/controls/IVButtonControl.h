@@ -15,5 +15,4 @@ public:
 
   void Draw(IGraphics& g) override;
   void OnResize() override;
-  void OnMouseOver(float x, float y, const IMouseMod& mod) override;
 };

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cstring>
+#include <string>
 
 #include "framework/graphics/drawing/BitmapImage.h"
 
@@ -33,17 +34,29 @@ std::shared_ptr<BitmapImage> BitmapImage::DecodePNG(std::span<const unsigned cha
     error = "not a PNG image (no PNG signature)";
     return nullptr;
   }
+  // The size from the header chunk, checked before anything is allocated for the pixels.
+  if (bytes.size() < 24 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
+  {
+    error = "PNG image has no header chunk";
+    return nullptr;
+  }
+  auto bigEndian = [&](size_t at) {
+    return (static_cast<unsigned long>(bytes[at]) << 24) | (static_cast<unsigned long>(bytes[at + 1]) << 16) |
+           (static_cast<unsigned long>(bytes[at + 2]) << 8) | static_cast<unsigned long>(bytes[at + 3]);
+  };
+  const unsigned long width = bigEndian(16);
+  const unsigned long height = bigEndian(20);
+  if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide)
+  {
+    error = "PNG image size " + std::to_string(width) + "x" + std::to_string(height) + " is outside 1 to " +
+            std::to_string(kMaxImageSide);
+    return nullptr;
+  }
   ByteCursor cursor{bytes};
   cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(ReadFromCursor, &cursor);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
   {
     error = std::string("PNG image could not be decoded: ") + cairo_status_to_string(cairo_surface_status(surface));
-    cairo_surface_destroy(surface);
-    return nullptr;
-  }
-  if (cairo_image_surface_get_width(surface) > kMaxImageSide || cairo_image_surface_get_height(surface) > kMaxImageSide)
-  {
-    error = "PNG image is larger than the largest side allowed";
     cairo_surface_destroy(surface);
     return nullptr;
   }

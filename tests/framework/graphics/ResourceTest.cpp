@@ -126,12 +126,18 @@ TEST(LoadBitmap, MissingOrDamagedImagesGiveEmptyBitmapsThatDrawNothing)
   res.Add("TRUNCATED@2X.PNG", "PNG", truncatedPng);
   res.Add("GARBAGE@2X.PNG", "PNG", {1, 2, 3, 4});
   res.Add("EMPTY@2X.PNG", "PNG", {});
+  std::vector<unsigned char> huge = png; // header claims 100000 x 8 pixels: refused before decoding
+  huge[16] = 0;
+  huge[17] = 1;
+  huge[18] = 0x86;
+  huge[19] = 0xA0;
+  res.Add("HUGE@2X.PNG", "PNG", huge);
   res.Add("TRUNCATED@2X.JPG", "JPG", truncatedJpeg);
   res.Add("NOTAJPEG@2X.JPG", "JPG", png);
   res.Add("WEIRD@2X.BMP", "BMP", png);
   IGraphics g(nullptr, 20, 20);
   g.SetResourceTable(res.Table());
-  for (const char* file : {"Missing.png", "Truncated.png", "Garbage.png", "Empty.png", "Truncated.jpg", "NotAJpeg.jpg", "Weird.bmp"})
+  for (const char* file : {"Missing.png", "Huge.png", "Truncated.png", "Garbage.png", "Empty.png", "Truncated.jpg", "NotAJpeg.jpg", "Weird.bmp"})
   {
     SCOPED_TRACE(file);
     const IBitmap bitmap = g.LoadBitmap(file, 3, false, 2);
