@@ -23,6 +23,10 @@ void ITextEntryControl::Open(IControl& owner, const IText& text, const IRECT& bo
   mOwner = &owner;
   mValIdx = valIdx;
   mText = text;
+  // Typing into an entry whose font is missing would show nothing; any loaded font will do.
+  if (GetUI() && !GetUI()->GetFont(mText.mFont))
+    if (const char* fallback = GetUI()->GetAnyFontID())
+      mText.mFont = fallback;
   mStr = SanitizeUtf8(str);
   mAnchor = 0;
   mCursor = mStr.size();

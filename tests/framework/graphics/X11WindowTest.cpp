@@ -60,7 +60,8 @@ pid_t Spawn(const std::vector<std::string>& args, posix_spawn_file_actions_t* ac
   return posix_spawn(&pid, argv[0], actions, nullptr, argv.data(), environ) == 0 ? pid : -1;
 }
 
-// An Xvfb server on a display number it picks itself (-displayfd), stopped with the test.
+// An Xvfb server on a display number it picks itself (-displayfd), stopped with the test; it keeps
+// running between clients (-noreset) rather than refusing connections while it resets.
 class Xvfb
 {
 public:
@@ -73,7 +74,7 @@ public:
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    mPid = Spawn({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, &actions);
+    mPid = Spawn({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"}, &actions);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     char buffer[16] = {};
