@@ -48,16 +48,26 @@ void IPopupMenuControl::Open(IControl& owner, IPopupMenu& menu, const IRECT& anc
     if (const char* fallback = g->GetAnyFontID())
       measureText.mFont = fallback;
 
-  float width = std::max(kMinWidth, anchor.W());
+  float columnWidth = std::max(kMinWidth, anchor.W());
   float height = 0.f;
   for (int i = 0; i < menu.NItems(); ++i)
   {
     IRECT r;
     const float w = g ? g->MeasureText(measureText, ItemLabel(i), r) : 0.f;
-    width = std::max(width, kCheckColumn + w + kRightPadding);
+    columnWidth = std::max(columnWidth, kCheckColumn + w + kRightPadding);
     height += menu.GetItem(i)->GetIsSeparator() ? kSeparatorHeight : kItemHeight;
   }
-  const IRECT editor = g ? g->GetBounds() : IRECT(0.f, 0.f, width, height);
+  const IRECT editor = g ? g->GetBounds() : IRECT(0.f, 0.f, columnWidth, height);
+  // A menu taller than the editor is laid out in columns of whole rows (every row an item's height).
+  int rowsPerColumn = menu.NItems();
+  int columns = 1;
+  if (height > editor.H() && menu.NItems() > 0)
+  {
+    rowsPerColumn = std::max(1, static_cast<int>(editor.H() / kItemHeight));
+    columns = (menu.NItems() + rowsPerColumn - 1) / rowsPerColumn;
+    height = static_cast<float>(std::min(rowsPerColumn, menu.NItems())) * kItemHeight;
+  }
+  const float width = columnWidth * static_cast<float>(columns);
   float top = anchor.B;
   if (top + height > editor.B)
     top = anchor.T - height >= editor.T ? anchor.T - height : std::max(editor.T, editor.B - height);
@@ -65,12 +75,17 @@ void IPopupMenuControl::Open(IControl& owner, IPopupMenu& menu, const IRECT& anc
   const IRECT bounds = IRECT::MakeXYWH(left, top, width, height);
 
   mItemRects.clear();
-  float y = bounds.T;
   mHighlighted = -1;
+  float y = bounds.T;
   for (int i = 0; i < menu.NItems(); ++i)
   {
-    const float h = menu.GetItem(i)->GetIsSeparator() ? kSeparatorHeight : kItemHeight;
-    mItemRects.emplace_back(bounds.L, y, bounds.R, y + h);
+    const int column = i / rowsPerColumn;
+    if (i % rowsPerColumn == 0)
+      y = bounds.T;
+    const bool separator = menu.GetItem(i)->GetIsSeparator();
+    const float h = (separator && columns == 1) ? kSeparatorHeight : kItemHeight;
+    const float x = bounds.L + columnWidth * static_cast<float>(column);
+    mItemRects.emplace_back(x, y, x + columnWidth, y + h);
     y += h;
     if (mHighlighted < 0 && menu.GetItem(i)->GetChecked() && menu.GetItem(i)->GetEnabled())
       mHighlighted = i;

@@ -1,7 +1,7 @@
 #pragma once
 // The drawn popup menu the context opens for a control (CreatePopupMenu): a list of the menu's
 // items below its anchor (above when there is no room below), check marks, titles, separators and
-// greyed items. The pointer highlights; a release on an item chooses it; Up, Down and Return work
+// greyed items; a menu taller than the editor is laid out in columns. The pointer highlights; a release on an item chooses it; Up, Down and Return work
 // the keyboard; Escape or a press outside dismisses it. While open it takes every mouse press and key.
 
 #include <vector>

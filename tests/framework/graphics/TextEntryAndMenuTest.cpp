@@ -177,3 +177,28 @@ TEST_F(Menu, KeyboardMovesSkipsDisabledItemsAndEscapeDismisses)
   EXPECT_FALSE(g->IsPopupMenuOpen());
   EXPECT_EQ(owner->results.back(), -100);
 }
+
+TEST_F(Menu, AMenuTallerThanTheEditorTakesColumnsInsideIt)
+{
+  g->Resize(899, 500, 1.f);
+  IPopupMenu slots;
+  for (int i = 0; i < 40; ++i)
+    slots.AddItem(("user preset " + std::to_string(i + 1)).c_str(), -1, i == 30 ? IPopupMenu::Item::kChecked : 0);
+  auto* owner = Attach(new MenuOwner(IRECT(0, 0, 30, 20), slots, IRECT(308, 1, 594, 24)));
+  Click(5, 5);
+  IPopupMenuControl& popup = g->GetPopupMenuControl();
+  EXPECT_TRUE(g->GetBounds().Contains(popup.GetRECT()));
+  for (int i = 0; i < 40; ++i)
+  {
+    EXPECT_TRUE(popup.GetRECT().Contains(popup.GetItemRect(i))) << i;
+    if (i > 0)
+    {
+      EXPECT_FALSE(popup.GetItemRect(i).Intersects(popup.GetItemRect(i - 1))) << i;
+    }
+  }
+  EXPECT_GT(popup.GetItemRect(39).L, popup.GetItemRect(0).L); // a second column
+  EXPECT_EQ(popup.GetHighlightedIdx(), 30);
+  const IRECT item = popup.GetItemRect(37);
+  Click(item.MW(), item.MH());
+  EXPECT_EQ(owner->results, std::vector<int>{37});
+}
