@@ -1,6 +1,7 @@
 #pragma once
 // Rendering an editor without a window: the whole context drawn at a draw scale and saved as a
 // PNG file (for tests and the snapshot command). The context's own scale is restored afterwards.
+// For a plug-in: RenderToPNG(*GetGraphicsEditor(plug)->OpenEditor(), path, scale, error).
 
 #include <string>
 

@@ -4,7 +4,15 @@
 // user-interface timer (20 ms unless set) and the context's redraw rate; only the rectangles a
 // frame redrew are copied to the screen. The screen scale comes from the X resource Xft.dpi.
 //
-// One thread: the one that opened the window runs Step or Run.
+// One thread: the one that opened the window runs Step or Run. The window refers to its context:
+// destroy the window before the editor closes. A program showing a plug-in's editor:
+//
+//   IGraphics* g = GetGraphicsEditor(plug)->OpenEditor();
+//   auto window = IGraphicsX11Window::Open(*g, nullptr, 0, "Tidelark", error);
+//   window->SetTimerFunction([&] { plug.OnTimerTick(); }, kTimerPeriodMs);
+//   window->Run();
+//   window.reset();
+//   GetGraphicsEditor(plug)->CloseEditor();
 
 #include <functional>
 #include <memory>
