@@ -7,7 +7,12 @@ IEditorDelegate::IEditorDelegate(int nParams)
     mParams.push_back(std::make_unique<IParam>());
 }
 
-IEditorDelegate::~IEditorDelegate() = default;
+IEditorDelegate::~IEditorDelegate()
+{
+  // An open editor closes while the parameters it shows still exist.
+  mEditorUI.reset();
+  mEditor = nullptr;
+}
 
 void IEditorDelegate::SendCurrentParamValuesFromDelegate()
 {

@@ -27,6 +27,12 @@ public:
   void DetachEditor() { mEditor = nullptr; }
   IEditorView* GetEditor() const { return mEditor; }
 
+  // The editor library's side of the connection (its graphics factory, layout and open editor),
+  // installed by the plug-in's editor step and owned here, so the headless core needs no graphics.
+  // Destroyed before the parameters. Null when no editor library installed one.
+  void SetEditorUI(std::unique_ptr<IEditorView> ui) { mEditorUI = std::move(ui); }
+  IEditorView* GetEditorUI() const { return mEditorUI.get(); }
+
   // For every parameter in index order: hand its normalized value to the editor's
   // controls, then run the user-interface change notification. Not for the audio thread.
   void SendCurrentParamValuesFromDelegate();
@@ -42,4 +48,5 @@ protected:
 private:
   std::vector<std::unique_ptr<IParam>> mParams;
   IEditorView* mEditor = nullptr;
+  std::unique_ptr<IEditorView> mEditorUI;
 };

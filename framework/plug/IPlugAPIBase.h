@@ -14,6 +14,10 @@ public:
   // User-interface thread: the editor changed a parameter. Stores the value, passes the
   // normalized value to the host and calls OnParamChange with the user interface as source.
   void SetParameterValue(int paramIdx, double normalizedValue);
+  // User-interface thread: the editor starts or ends a gesture on a parameter (a drag, a click,
+  // a typed value); the changes between the two belong together for a host that records them.
+  virtual void BeginInformHostOfParamChange(int paramIdx) { (void)paramIdx; }
+  virtual void EndInformHostOfParamChange(int paramIdx) { (void)paramIdx; }
 
   // User-interface thread: one tick of the timer. Delivers the queued parameter values
   // to the editor, then calls OnIdle. A host or a test drives it every kTimerPeriodMs.

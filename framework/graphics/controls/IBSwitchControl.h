@@ -1,0 +1,17 @@
+#pragma once
+// A switch drawn from a film strip: each click steps to the next frame and wraps from the last
+// back to the first (two frames toggle). A double click counts as a click.
+
+#include <algorithm>
+
+#include "framework/graphics/controls/IBitmapControl.h"
+
+class IBSwitchControl : public IBitmapControl
+{
+public:
+  IBSwitchControl(float x, float y, const IBitmap& bitmap, int paramIdx = kNoParameter);
+  IBSwitchControl(const IRECT& bounds, const IBitmap& bitmap, int paramIdx = kNoParameter);
+
+  void OnMouseDown(float x, float y, const IMouseMod& mod) override;
+  int NStates() const { return std::max(2, mBitmap.N()); }
+};

@@ -1,0 +1,73 @@
+#pragma once
+// The drawing backend: a cairo image surface of the window's pixel size and the drawing calls
+// of the graphics context, taking coordinates in points at scale 1. The canvas maps points to
+// pixels by its scale (draw scale times screen scale).
+
+#include <span>
+#include <string_view>
+
+#include "framework/graphics/IColor.h"
+#include "framework/graphics/IRECT.h"
+#include "framework/graphics/IText.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+class BitmapImage;
+class FontFace;
+
+class CairoCanvas
+{
+public:
+  CairoCanvas(int pixelWidth, int pixelHeight, float scale);
+  ~CairoCanvas();
+  CairoCanvas(const CairoCanvas&) = delete;
+  CairoCanvas& operator=(const CairoCanvas&) = delete;
+
+  int PixelWidth() const { return mPixelWidth; }
+  int PixelHeight() const { return mPixelHeight; }
+  float Scale() const { return mScale; }
+  cairo_surface_t* Surface() const { return mSurface; }
+
+  // Restricts drawing to the union of the rectangles (points) and clears them to the base colour.
+  void BeginRegion(std::span<const IRECT> region, const IColor& base);
+  void EndRegion();
+  // Further restricts drawing to r (points) until the matching PopClip.
+  void PushClip(const IRECT& r);
+  void PopClip();
+
+  void FillRect(const IColor& color, const IRECT& r);
+  void DrawRect(const IColor& color, const IRECT& r, float thickness);
+  void FillRoundRect(const IColor& color, const IRECT& r, float cornerRadius);
+  void DrawRoundRect(const IColor& color, const IRECT& r, float cornerRadius, float thickness);
+  void FillEllipse(const IColor& color, const IRECT& r);
+  void DrawEllipse(const IColor& color, const IRECT& r, float thickness);
+  void FillTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3, float y3);
+  void DrawLine(const IColor& color, float x1, float y1, float x2, float y2, float thickness);
+  // Angles in degrees, 0 straight up, clockwise positive.
+  void DrawArc(const IColor& color, float cx, float cy, float r, float fromDeg, float toDeg, float thickness);
+  void FillArc(const IColor& color, float cx, float cy, float r, float fromDeg, float toDeg);
+
+  // Draws the image, whose pixels are imageScale per point, with pixel (srcX, srcY) at the top-left
+  // of dest, clipped to dest.
+  void DrawImage(const BitmapImage& image, int imageScale, const IRECT& dest, float srcX, float srcY);
+  // Draws the whole image centred on (cx, cy), turned clockwise by angleDeg about that centre.
+  void DrawRotatedImage(const BitmapImage& image, int imageScale, float cx, float cy, float angleDeg);
+
+  // Text in the face at text.mSize, aligned in r; with no face nothing is drawn.
+  void DrawText(const FontFace* face, const IText& text, std::string_view str, const IRECT& r);
+  // Width of the text's advance and the font's line height, in points.
+  void MeasureText(const FontFace* face, const IText& text, std::string_view str, float& width, float& height);
+
+  // Writes the surface as a PNG file; false when the file cannot be written.
+  bool WritePNG(const char* path) const;
+
+private:
+  void SetColor(const IColor& color);
+  void SetFont(const FontFace* face, const IText& text);
+
+  int mPixelWidth;
+  int mPixelHeight;
+  float mScale;
+  cairo_surface_t* mSurface;
+  cairo_t* mCr;
+};

@@ -1,0 +1,60 @@
+#pragma once
+// An X11 window (Xlib) that shows a graphics context and feeds it the pointer and keyboard: a
+// top-level window, or a child of a host's window given by its id. Its event loop carries the
+// user-interface timer (20 ms unless set) and the context's redraw rate; only the rectangles a
+// frame redrew are copied to the screen. The screen scale comes from the X resource Xft.dpi.
+//
+// One thread: the one that opened the window runs Step or Run. The window refers to its context:
+// destroy the window before the editor closes. A program showing a plug-in's editor:
+//
+//   IGraphics* g = GetGraphicsEditor(plug)->OpenEditor();
+//   auto window = IGraphicsX11Window::Open(*g, nullptr, 0, "Tidelark", error);
+//   window->SetTimerFunction([&] { plug.OnTimerTick(); }, kTimerPeriodMs);
+//   window->Run();
+//   window.reset();
+//   GetGraphicsEditor(plug)->CloseEditor();
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class IGraphics;
+
+class IGraphicsX11Window
+{
+public:
+  // Opens the display (null: $DISPLAY) and a window of the context's pixel size, titled title,
+  // inside parentWindow (0: a top-level window). Null, with the reason in error, on failure.
+  static std::unique_ptr<IGraphicsX11Window> Open(IGraphics& graphics, const char* displayName,
+                                                  unsigned long parentWindow, const char* title, std::string& error);
+  ~IGraphicsX11Window();
+  IGraphicsX11Window(const IGraphicsX11Window&) = delete;
+  IGraphicsX11Window& operator=(const IGraphicsX11Window&) = delete;
+
+  // Called every periodMs from the loop (the plug-in's timer tick).
+  void SetTimerFunction(std::function<void()> func, int periodMs);
+  // Handles the pending events and runs the timer and a frame when they are due; never blocks.
+  // False once the window was closed (by the user, or its parent went away).
+  bool Step();
+  // Steps until the window closes or Quit is called, sleeping between events and frames.
+  void Run();
+  void Quit() { mQuit = true; }
+  bool IsOpen() const { return mOpen && !mQuit; }
+
+  unsigned long WindowId() const { return mWindow; }
+  float GetScreenScale() const;
+
+private:
+  struct Impl;
+  explicit IGraphicsX11Window(std::unique_ptr<Impl> impl);
+  void HandleEvent(void* event);
+  void Blit(int x, int y, int w, int h);
+  void DrawFrameIfDue(double nowMs);
+  void OnGraphicsResized(int pixelWidth, int pixelHeight);
+  double NextWakeMs() const;
+
+  std::unique_ptr<Impl> mImpl;
+  unsigned long mWindow = 0;
+  bool mOpen = true;
+  bool mQuit = false;
+};

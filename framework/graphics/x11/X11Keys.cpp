@@ -1,0 +1,85 @@
+#include "framework/graphics/x11/X11Keys.h"
+
+#include <X11/X.h>
+#include <X11/keysym.h>
+
+namespace
+{
+// UTF-8 of a code point; false for values that are not characters.
+bool EncodeUtf8(unsigned long cp, char out[8])
+{
+  if (cp < 0x20 || cp == 0x7F || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+    return false;
+  if (cp < 0x80)
+  {
+    out[0] = static_cast<char>(cp);
+  }
+  else if (cp < 0x800)
+  {
+    out[0] = static_cast<char>(0xC0 | (cp >> 6));
+    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  else if (cp < 0x10000)
+  {
+    out[0] = static_cast<char>(0xE0 | (cp >> 12));
+    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  else
+  {
+    out[0] = static_cast<char>(0xF0 | (cp >> 18));
+    out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return true;
+}
+
+int VirtualKey(unsigned long keysym)
+{
+  switch (keysym)
+  {
+    case XK_Return:
+    case XK_KP_Enter: return kVK_RETURN;
+    case XK_Escape: return kVK_ESCAPE;
+    case XK_BackSpace: return kVK_BACK;
+    case XK_Delete:
+    case XK_KP_Delete: return kVK_DELETE;
+    case XK_Tab: return kVK_TAB;
+    case XK_Left:
+    case XK_KP_Left: return kVK_LEFT;
+    case XK_Right:
+    case XK_KP_Right: return kVK_RIGHT;
+    case XK_Up:
+    case XK_KP_Up: return kVK_UP;
+    case XK_Down:
+    case XK_KP_Down: return kVK_DOWN;
+    case XK_Home:
+    case XK_KP_Home: return kVK_HOME;
+    case XK_End:
+    case XK_KP_End: return kVK_END;
+    default: return kVK_NONE;
+  }
+}
+} // namespace
+
+IKeyPress KeyPressFromKeysym(unsigned long keysym, unsigned int state)
+{
+  IKeyPress key(VirtualKey(keysym), "", (state & ShiftMask) != 0, (state & ControlMask) != 0, (state & Mod1Mask) != 0);
+  if (key.VK != kVK_NONE)
+    return key;
+  // Latin-1 keysyms are their code points; Unicode keysyms carry theirs below 0x01000000.
+  unsigned long cp = 0;
+  if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF))
+    cp = keysym;
+  else if ((keysym & 0xFF000000UL) == 0x01000000UL)
+    cp = keysym & 0x00FFFFFFUL;
+  else if (keysym >= XK_KP_0 && keysym <= XK_KP_9)
+    cp = '0' + (keysym - XK_KP_0);
+  else if (keysym == XK_KP_Decimal)
+    cp = '.';
+  else if (keysym == XK_KP_Subtract)
+    cp = '-';
+  EncodeUtf8(cp, key.utf8);
+  return key;
+}

@@ -1,0 +1,143 @@
+// Off-screen rendering: pixels of bitmaps, rotated bitmaps and radial lines where the geometry
+// says, at scale 1 and 2, and the PNG file the renderer writes.
+
+#include <cairo.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "framework/graphics/OffscreenRender.h"
+#include "framework/graphics/controls/IBKnobRotaterControl.h"
+#include "framework/graphics/controls/IBSwitchControl.h"
+#include "framework/graphics/drawing/CairoCanvas.h"
+#include "tests/framework/graphics/GraphicsFixture.h"
+
+namespace
+{
+// Draws one radial line from its centre.
+class Needle : public IControl
+{
+public:
+  Needle(const IRECT& r, float angle) : IControl(r), mAngle(angle) {}
+  void Draw(IGraphics& g) override { g.DrawRadialLine(COLOR_RED, mRECT.MW(), mRECT.MH(), mAngle, 0.f, 40.f, 3.f); }
+
+private:
+  float mAngle;
+};
+
+bool IsRed(const IColor& c) { return c.R > 200 && c.G < 60 && c.B < 60; }
+bool IsBlue(const IColor& c) { return c.B > 200 && c.R < 60 && c.G < 60; }
+} // namespace
+
+class Render : public GraphicsFixture
+{
+protected:
+  Render()
+  {
+    // A 40 x 40 point knob image at scale 2: blue with a red bar from the centre straight up.
+    res.Add("KNOB@2X.PNG", "PNG", MakePNG(80, 80, [](int x, int y) {
+              return (x >= 36 && x < 44 && y < 40) ? COLOR_RED : COLOR_BLUE;
+            }));
+    // A two-frame strip, 10 x 10 points per frame: frame 0 blue, frame 1 red.
+    res.Add("SWITCH@2X.PNG", "PNG", MakePNG(20, 40, [](int, int y) { return y < 20 ? COLOR_BLUE : COLOR_RED; }));
+    g->SetResourceTable(res.Table());
+    g->SetBackgroundColor(COLOR_WHITE);
+  }
+  TestResources res;
+};
+
+TEST_F(Render, RotatingKnobTurnsItsImageAboutItsOwnCentre)
+{
+  const IBitmap knob = g->LoadBitmap("knob.png", 1, false, 2);
+  auto* rotater = Attach(new IBKnobRotaterControl(100, 20, knob, kNoParameter));
+  EXPECT_EQ(rotater->GetRECT(), IRECT(100, 20, 140, 60));
+  struct Row
+  {
+    double value;
+    float angle;
+  };
+  const Row rows[] = {{0.0, -130.f}, {0.5, 0.f}, {1.0, 130.f}};
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.value);
+    rotater->SetValueFromDelegate(row.value);
+    EXPECT_FLOAT_EQ(rotater->GetAngle(), row.angle);
+    for (float scale : {1.f, 2.f})
+    {
+      g->Resize(200, 100, scale);
+      g->Frame();
+      // The bar's point 14 points out from the centre along the angle (0 up, clockwise).
+      const double rad = (row.angle - 90.0) * 3.14159265358979 / 180.0;
+      const int px = static_cast<int>((120.0 + 14.0 * std::cos(rad)) * scale);
+      const int py = static_cast<int>((40.0 + 14.0 * std::sin(rad)) * scale);
+      EXPECT_TRUE(IsRed(PixelAt(*g, px, py))) << "scale " << scale;
+      // The opposite side stays blue.
+      EXPECT_TRUE(IsBlue(PixelAt(*g, static_cast<int>((120.0 - 14.0 * std::cos(rad)) * scale),
+                                 static_cast<int>((40.0 - 14.0 * std::sin(rad)) * scale))));
+    }
+  }
+}
+
+TEST_F(Render, RadialLinesFollowTheClockwiseFromUpConvention)
+{
+  struct Row
+  {
+    float angle;
+    int dx, dy; // direction of a point 30 points out
+  };
+  const Row rows[] = {{0.f, 0, -30}, {90.f, 30, 0}, {180.f, 0, 30}, {-90.f, -30, 0}};
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.angle);
+    g->RemoveAllControls();
+    Attach(new Needle(IRECT(50, 0, 150, 100), row.angle));
+    g->Frame();
+    EXPECT_TRUE(IsRed(PixelAt(*g, 100 + row.dx, 50 + row.dy)));
+    EXPECT_EQ(PixelAt(*g, 100 - row.dx, 50 - row.dy), COLOR_WHITE);
+  }
+}
+
+TEST_F(Render, ControlsDrawOnlyInsideTheirOwnRectangles)
+{
+  // A needle whose line reaches 40 points from the centre of a 30-point-wide control.
+  Attach(new Needle(IRECT(85, 35, 115, 65), 90.f));
+  for (int frame = 0; frame < 2; ++frame)
+  {
+    g->Frame(); // a full repaint, then a partial one
+    EXPECT_TRUE(IsRed(PixelAt(*g, 110, 50)));
+    EXPECT_EQ(PixelAt(*g, 130, 50), COLOR_WHITE);
+    g->GetControl(0)->SetDirty(false);
+  }
+}
+
+TEST_F(Render, SwitchFramesAndThePngFileAtBothScales)
+{
+  auto* sw = Attach(new IBSwitchControl(10, 10, g->LoadBitmap("switch.png", 2, false, 2)));
+  EXPECT_EQ(sw->GetRECT(), IRECT(10, 10, 20, 20));
+  Click(15, 15);
+  g->Frame();
+  EXPECT_TRUE(IsRed(PixelAt(*g, 15, 15)));
+  EXPECT_EQ(PixelAt(*g, 15, 25), COLOR_WHITE); // the second frame does not spill below the control
+
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("gfx-render-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  for (float scale : {1.f, 2.f})
+  {
+    const std::string path = (dir / ("editor@" + std::to_string(static_cast<int>(scale)) + ".png")).string();
+    std::string error;
+    ASSERT_TRUE(RenderToPNG(*g, path, scale, error)) << error;
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(png), static_cast<int>(200 * scale));
+    EXPECT_EQ(cairo_image_surface_get_height(png), static_cast<int>(100 * scale));
+    cairo_surface_destroy(png);
+  }
+  EXPECT_EQ(g->GetDrawScale(), 1.f); // the context's own scale is back
+  std::string error;
+  EXPECT_FALSE(RenderToPNG(*g, (dir / "no-such-dir" / "x.png").string(), 1.f, error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(RenderToPNG(*g, (dir / "y.png").string(), 0.f, error));
+  std::filesystem::remove_all(dir);
+}
