@@ -50,6 +50,14 @@ public:
   void SetParamDirect(int paramIdx, double value) { GetParam(paramIdx)->Set(value); }
   double Value(int paramIdx) const { return GetParam(paramIdx)->Value(); }
 
+  // User-interface thread, as an editor is laid out: the editor scale stored in "Plugin Scale",
+  // taken as the scale last seen, so the idle step stores nothing until the editor's scale changes.
+  float TakeStoredEditorScale()
+  {
+    mLastEditorScale = static_cast<float>(Value(kPluginScale));
+    return mLastEditorScale;
+  }
+
   // The engine's published meter values (user-interface thread).
   const dsp::Engine& GetEngine() const { return mEngine; }
 

@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "framework/graphics/IGraphicsConstants.h"
+#include "plugin/MeterPublisher.h"
 #include "plugin/Parameters.h"
 
 // The framework class a row attaches.
@@ -76,18 +78,6 @@ enum class ETextFit
   kMeasured,             // resized to the measured text
   kMeasuredAroundCentre  // resized to the measured text around the same centre
 };
-
-// The tags of the four real-time controls, by which the meter messages find them.
-enum ECtrlTags
-{
-  kNoTag = -1,
-  kCtrlTagVUMeterL = 0,
-  kCtrlTagVUMeterR = 1,
-  kCtrlTagReductionTextL = 2,
-  kCtrlTagReductionTextR = 3
-};
-
-inline constexpr int kNoParameter = -1;
 
 struct ControlBounds
 {

@@ -21,6 +21,7 @@ IPlugAAX::IPlugAAX(const IPlugConfig& config)
   : IPlugAPIBase(config)
   , IPlugProcessor(4, 2)
 {
+  SetFormatText("AAX");
 }
 
 IPlugAAX::~IPlugAAX() = default;

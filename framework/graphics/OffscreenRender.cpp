@@ -5,7 +5,11 @@
 #include "framework/graphics/IGraphics.h"
 #include "framework/graphics/drawing/CairoCanvas.h"
 
-bool RenderToPNG(IGraphics& graphics, const std::string& path, float scale, std::string& error)
+namespace {
+
+// Draws the whole context at scale, hands the canvas to write, and restores the context's scale.
+template <class Write>
+bool RenderAtScale(IGraphics& graphics, float scale, std::string& error, Write write)
 {
   if (!std::isfinite(scale) || scale <= 0.f)
   {
@@ -16,9 +20,29 @@ bool RenderToPNG(IGraphics& graphics, const std::string& path, float scale, std:
   graphics.Resize(graphics.Width(), graphics.Height(), scale, false);
   graphics.SetAllControlsDirty();
   graphics.Frame();
-  const bool written = graphics.GetCanvas().WritePNG(path.c_str());
+  const bool written = write(graphics.GetCanvas());
   graphics.Resize(graphics.Width(), graphics.Height(), previous, false);
-  if (!written)
-    error = "cannot write the PNG file " + path;
   return written;
+}
+
+} // namespace
+
+bool RenderToPNG(IGraphics& graphics, const std::string& path, float scale, std::string& error)
+{
+  return RenderAtScale(graphics, scale, error, [&](const CairoCanvas& canvas) {
+    if (canvas.WritePNG(path.c_str()))
+      return true;
+    error = "cannot write the PNG file " + path;
+    return false;
+  });
+}
+
+bool RenderToPNGBytes(IGraphics& graphics, float scale, std::string& png, std::string& error)
+{
+  return RenderAtScale(graphics, scale, error, [&](const CairoCanvas& canvas) {
+    if (canvas.EncodePNG(png))
+      return true;
+    error = "cannot encode the PNG image";
+    return false;
+  });
 }

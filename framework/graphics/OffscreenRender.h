@@ -9,3 +9,5 @@ class IGraphics;
 
 // False, with the reason in error, when the scale is not positive or the file cannot be written.
 bool RenderToPNG(IGraphics& graphics, const std::string& path, float scale, std::string& error);
+// The same frame as the bytes of a PNG file, for a caller that writes the file itself.
+bool RenderToPNGBytes(IGraphics& graphics, float scale, std::string& png, std::string& error);

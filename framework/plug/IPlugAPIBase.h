@@ -19,6 +19,11 @@ public:
   virtual void BeginInformHostOfParamChange(int paramIdx) { (void)paramIdx; }
   virtual void EndInformHostOfParamChange(int paramIdx) { (void)paramIdx; }
 
+  // The plug-in format of the host layer in use ("AAX", "LV2", "APP" for a program of our own), as
+  // the editor's version text shows it. Set by the host layer.
+  const char* GetFormatText() const { return mFormatText; }
+  void SetFormatText(const char* text) { mFormatText = text; }
+
   // User-interface thread: one tick of the timer. Delivers the queued parameter values
   // to the editor, then calls OnIdle. A host or a test drives it every kTimerPeriodMs.
   void OnTimerTick();
@@ -31,4 +36,5 @@ protected:
 
 private:
   ParamChangeQueue mParamChangesForEditor;
+  const char* mFormatText = "";
 };

@@ -4,6 +4,7 @@
 #include "framework/aax/AAXPlugFactory.h"
 #include "plugin/Tidelark.h"
 #include "presets/UserPresetStore.h"
+#include "ui/TidelarkEditor.h"
 
 const IPlugConfig& GetPlugConfig() { return TidelarkConfig(); }
 
@@ -24,5 +25,6 @@ IPlugAAX* MakePlug()
 {
   TidelarkHooks hooks;
   hooks.applyStartupUserPreset = ApplyStartupUserPreset;
+  hooks.installEditor = InstallTidelarkEditor;
   return new Tidelark(hooks);
 }

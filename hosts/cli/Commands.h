@@ -11,6 +11,7 @@ int RunInfo(Args args);    // tidelark info
 int RunRender(Args args);  // tidelark render
 int RunPresets(Args args); // tidelark presets
 int RunPreset(Args args);  // tidelark preset save|reset
+int RunSnapshot(Args args); // tidelark snapshot
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 2;

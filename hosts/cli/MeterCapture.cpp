@@ -4,7 +4,8 @@
 
 void MeterCapture::OnControlMsgFromDelegate(int ctrlTag, int msgTag, int dataSize, const void* data)
 {
-  (void)msgTag;
+  if (mForwardTo)
+    mForwardTo->OnControlMsgFromDelegate(ctrlTag, msgTag, dataSize, data);
   if (ctrlTag < 0 || ctrlTag >= kNumCtrlTags || dataSize != static_cast<int>(sizeof(MeterRecord)) || !data)
     return;
   MeterRecord record;

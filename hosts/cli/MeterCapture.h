@@ -1,6 +1,7 @@
 #pragma once
 // A headless editor that keeps the latest meter values the plug-in publishes on each
-// user-interface tick (gain reduction in dB and needle position, per strip).
+// user-interface tick (gain reduction in dB and needle position, per strip), and passes
+// everything on to the editor that was open before it, if any.
 
 #include <array>
 
@@ -10,8 +11,20 @@
 class MeterCapture final : public IEditorView
 {
 public:
-  void OnParamValueFromDelegate(int, double) override {}
+  explicit MeterCapture(IEditorView* forwardTo = nullptr) : mForwardTo(forwardTo) {}
+
+  void OnParamValueFromDelegate(int paramIdx, double normalizedValue) override
+  {
+    if (mForwardTo)
+      mForwardTo->OnParamValueFromDelegate(paramIdx, normalizedValue);
+  }
+  void OnParamChangeUI(int paramIdx) override
+  {
+    if (mForwardTo)
+      mForwardTo->OnParamChangeUI(paramIdx);
+  }
   void OnControlMsgFromDelegate(int ctrlTag, int msgTag, int dataSize, const void* data) override;
+  double GetDrawScale() const override { return mForwardTo ? mForwardTo->GetDrawScale() : 1.0; }
 
   // The last value received under a meter control tag (0 before any).
   double Value(ECtrlTags tag) const { return mValues[tag]; }
@@ -21,5 +34,6 @@ public:
   double NormRight() const { return Value(kCtrlTagVUMeterR); }
 
 private:
+  IEditorView* mForwardTo;
   std::array<double, kNumCtrlTags> mValues{};
 };

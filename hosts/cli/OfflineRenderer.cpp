@@ -18,21 +18,23 @@ namespace
 // file calls cost nothing next to the processing, small enough to stay in the cache.
 constexpr size_t kChunkFrames = 8192;
 
-// Keeps a headless editor attached for the life of the render.
+// Keeps a headless editor attached for the life of the render; the editor attached before
+// (an open editor that the capture passes the messages on to) is attached again afterwards.
 class AttachedEditor
 {
 public:
   AttachedEditor(Tidelark& plug, IEditorView& editor)
-    : mPlug(plug)
+    : mPlug(plug), mPrevious(plug.GetEditor())
   {
     mPlug.AttachEditor(&editor);
   }
-  ~AttachedEditor() { mPlug.DetachEditor(); }
+  ~AttachedEditor() { mPlug.AttachEditor(mPrevious); }
   AttachedEditor(const AttachedEditor&) = delete;
   AttachedEditor& operator=(const AttachedEditor&) = delete;
 
 private:
   Tidelark& mPlug;
+  IEditorView* mPrevious;
 };
 
 // Pointers to every channel of a chunk, offset to the frame where the block starts.
@@ -101,7 +103,7 @@ bool RenderThrough(Tidelark& plug, const RenderStreams& streams, const RenderSet
   plug.SetSampleRate(static_cast<double>(input.SampleRateHz()));
   plug.OnReset();
 
-  MeterCapture capture;
+  MeterCapture capture(plug.GetEditor());
   const AttachedEditor attached(plug, capture);
   AudioChunk in(nMain, chunkFrames);
   AudioChunk side(nSideChain, chunkFrames);

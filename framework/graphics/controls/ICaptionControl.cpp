@@ -32,6 +32,7 @@ void ICaptionControl::SetValueFromDelegate(double value, int valIdx)
   {
     mStr = s;
     SetDirty(false);
+    FitDrawRectToText();
   }
 }
 

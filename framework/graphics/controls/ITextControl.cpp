@@ -14,6 +14,20 @@ void ITextControl::OnAttached()
 {
   if (mSetBoundsBasedOnStr)
     SetBoundsBasedOnStr();
+  else
+    FitDrawRectToText();
+}
+
+void ITextControl::FitDrawRectToText()
+{
+  IGraphics* g = GetUI();
+  if (!g)
+    return;
+  IRECT text = mTargetRECT;
+  g->MeasureText(mText, mStr, text);
+  const IRECT r = mTargetRECT.Union(text);
+  if (r.L != mRECT.L || r.T != mRECT.T || r.R != mRECT.R || r.B != mRECT.B)
+    SetRECT(r);
 }
 
 void ITextControl::SetStr(const char* str)
@@ -25,6 +39,8 @@ void ITextControl::SetStr(const char* str)
   SetDirty(false);
   if (mSetBoundsBasedOnStr)
     SetBoundsBasedOnStr();
+  else
+    FitDrawRectToText();
 }
 
 void ITextControl::SetBoundsBasedOnStr()

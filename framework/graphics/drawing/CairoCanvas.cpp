@@ -302,3 +302,14 @@ bool CairoCanvas::WritePNG(const char* path) const
   cairo_surface_flush(mSurface);
   return cairo_surface_write_to_png(mSurface, path) == CAIRO_STATUS_SUCCESS;
 }
+
+bool CairoCanvas::EncodePNG(std::string& png) const
+{
+  cairo_surface_flush(mSurface);
+  png.clear();
+  const auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+  };
+  return cairo_surface_write_to_png_stream(mSurface, append, &png) == CAIRO_STATUS_SUCCESS;
+}

@@ -3,6 +3,7 @@
 // of the graphics context, taking coordinates in points at scale 1. The canvas maps points to
 // pixels by its scale (draw scale times screen scale).
 
+#include <string>
 #include <span>
 #include <string_view>
 
@@ -60,6 +61,8 @@ public:
 
   // Writes the surface as a PNG file; false when the file cannot be written.
   bool WritePNG(const char* path) const;
+  // The image as the bytes of a PNG file.
+  bool EncodePNG(std::string& png) const;
 
 private:
   void SetColor(const IColor& color);
