@@ -12,6 +12,7 @@ int RunRender(Args args);  // tidelark render
 int RunPresets(Args args); // tidelark presets
 int RunPreset(Args args);  // tidelark preset save|reset
 int RunSnapshot(Args args); // tidelark snapshot
+int RunEditor(Args args);   // tidelark editor
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 2;

@@ -19,6 +19,7 @@
 #include "hosts/cli/MeterCsv.h"
 #include "hosts/cli/OfflineRenderer.h"
 #include "hosts/cli/PathClash.h"
+#include "hosts/cli/PendingOutput.h"
 #include "hosts/cli/ProgressBar.h"
 #include "hosts/cli/RenderOptions.h"
 #include "hosts/cli/InstanceSettings.h"
@@ -87,29 +88,6 @@ void PrintSummary(const RenderOptions& options, const AudioSource& input, const 
     std::printf("  speed                   %.1f x real time\n", speed);
 }
 
-// An output file of the render, opened before the work starts and committed at its end.
-struct PendingOutput
-{
-  std::string path;  // empty: not asked for
-  OutputFile file;
-
-  bool Open(std::string& error)
-  {
-    std::error_code ec;
-    if (file.Open(path, ec))
-      return true;
-    error = "cannot write " + Quoted(path) + ": " + ec.message();
-    return false;
-  }
-  bool Commit(std::string& error)
-  {
-    std::error_code ec;
-    if (file.Commit(ec))
-      return true;
-    error = "cannot write " + Quoted(path) + ": " + ec.message();
-    return false;
-  }
-};
 } // namespace
 
 int RunRender(Args args)

@@ -20,6 +20,7 @@ constexpr const char* kUsage =
   "  presets                   the 40 preset slots as the preset browser lists them\n"
   "  preset save N NAME [...]  store the user preset of slot N (see 'tidelark preset --help')\n"
   "  preset reset N            delete the user preset of slot N\n"
+  "  editor [OPTIONS]          the editor in a window on a live instance (see 'tidelark editor --help')\n"
   "  snapshot [OPTIONS] OUT.png  the editor drawn to a PNG image (see 'tidelark snapshot --help')\n"
   "\n"
   "Run 'tidelark COMMAND --help' for a command's options.\n";
@@ -55,6 +56,8 @@ int main(int argc, char** argv)
     return RunPreset(rest);
   if (command == "snapshot")
     return RunSnapshot(rest);
+  if (command == "editor")
+    return RunEditor(rest);
   std::fprintf(stderr, "tidelark: unknown command %s\n\n%s", Quoted(command).c_str(), kUsage);
   return kExitFailure;
 }

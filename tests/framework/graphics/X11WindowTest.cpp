@@ -21,6 +21,7 @@
 #include "framework/graphics/x11/XScreenScale.h"
 #include "framework/graphics/drawing/BitmapImage.h"
 #include "tests/framework/graphics/GraphicsFixture.h"
+#include "tests/support/Xvfb.h"
 
 // Xlib after the test headers: its macros (None, Bool) clash with names inside them.
 #include <X11/Xatom.h>
@@ -48,65 +49,6 @@ TEST(XScreenScale, XftDpiOverNinetySixWithFallbackToOne)
 
 namespace
 {
-bool Installed(const char* path) { return ::access(path, X_OK) == 0; }
-
-pid_t Spawn(const std::vector<std::string>& args, posix_spawn_file_actions_t* actions = nullptr)
-{
-  std::vector<char*> argv;
-  for (const std::string& a : args)
-    argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  return posix_spawn(&pid, argv[0], actions, nullptr, argv.data(), environ) == 0 ? pid : -1;
-}
-
-// An Xvfb server on a display number it picks itself (-displayfd), stopped with the test; it keeps
-// running between clients (-noreset) rather than refusing connections while it resets.
-class Xvfb
-{
-public:
-  Xvfb()
-  {
-    int fds[2];
-    if (::pipe(fds) != 0)
-      return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    mPid = Spawn({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"}, &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    char buffer[16] = {};
-    ssize_t n = 0;
-    for (size_t got = 0; got < sizeof(buffer) - 1 && (n = ::read(fds[0], buffer + got, sizeof(buffer) - 1 - got)) > 0;)
-    {
-      got += static_cast<size_t>(n);
-      if (buffer[got - 1] == '\n')
-        break;
-    }
-    ::close(fds[0]);
-    if (buffer[0] >= '0' && buffer[0] <= '9')
-    {
-      mDisplay = ":";
-      mDisplay.append(buffer, std::strcspn(buffer, "\n"));
-    }
-  }
-  ~Xvfb()
-  {
-    if (mPid > 0)
-    {
-      ::kill(mPid, SIGTERM);
-      ::waitpid(mPid, nullptr, 0);
-    }
-  }
-  const std::string& Display() const { return mDisplay; }
-
-private:
-  pid_t mPid = -1;
-  std::string mDisplay;
-};
-
 IBitmap TwoFrames()
 {
   std::string error;

@@ -1,0 +1,219 @@
+// tidelark editor: the editor in a window on a live instance. The input (or the built-in demo)
+// plays through the instance in a loop at real-time pace, silently, so the meters move; every
+// control works. Closing the window, or SIGINT / SIGTERM, ends it; with --save-state the
+// instance's state is then written, ready for 'tidelark render --state'.
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "framework/files/OutputFile.h"
+#include "framework/graphics/IGEditorDelegate.h"
+#include "framework/graphics/IGraphics.h"
+#include "framework/graphics/x11/IGraphicsX11Window.h"
+#include "framework/plug/IPlugConstants.h"
+#include "hosts/cli/AudioSource.h"
+#include "hosts/cli/CommandLine.h"
+#include "hosts/cli/Commands.h"
+#include "hosts/cli/DemoSignal.h"
+#include "hosts/cli/HostedInstance.h"
+#include "hosts/cli/InstanceSettings.h"
+#include "hosts/cli/PendingOutput.h"
+#include "hosts/cli/RenderOptions.h"
+#include "hosts/cli/SettingsOptions.h"
+#include "hosts/cli/StateFile.h"
+#include "hosts/cli/TerminalText.h"
+#include "plugin/Tidelark.h"
+
+namespace
+{
+constexpr const char* kCommand = "editor";
+constexpr const char* kEditorUsage = "usage: tidelark editor [OPTIONS]\n";
+constexpr int kBlockSize = 512;
+// Reading a file into memory for the loop: its chunk size.
+constexpr size_t kReadChunkFrames = 65536;
+
+std::atomic<bool> gStopRequested{false};
+extern "C" void RequestStop(int) { gStopRequested.store(true); }
+
+std::string HelpText()
+{
+  return std::string(kEditorUsage) +
+         "\n"
+         "Opens the plug-in's editor in a window on a new instance that plays the input through the\n"
+         "engine in a loop at real-time pace, silently, so the meters move. Closing the window ends it.\n"
+         "\n"
+         "Options:\n"
+         "  --input FILE        the audio played in a loop (default: the built-in demo)\n"
+         "  --save-state FILE   write the instance's state when the editor closes\n" +
+         kSettingsHelp +
+         "  -h, --help          this help\n";
+}
+
+// The whole input, for playing in a loop.
+bool ReadAll(AudioSource& source, AudioBuffer& audio, std::string& error)
+{
+  audio.sampleRateHz = source.SampleRateHz();
+  audio.channels.assign(static_cast<size_t>(source.NChannels()), {});
+  AudioChunk chunk(source.NChannels(), kReadChunkFrames);
+  for (;;)
+  {
+    if (!source.Read(chunk, error))
+      return false;
+    if (chunk.nFrames == 0)
+      return true;
+    for (int c = 0; c < source.NChannels(); ++c)
+    {
+      auto& ch = chunk.channels[static_cast<size_t>(c)];
+      audio.channels[static_cast<size_t>(c)].insert(audio.channels[static_cast<size_t>(c)].end(), ch.begin(),
+                                                    ch.begin() + static_cast<long>(chunk.nFrames));
+    }
+  }
+}
+
+// Plays audio through the instance block by block, as many blocks as real time asks for.
+class LoopPlayer
+{
+public:
+  LoopPlayer(Tidelark& plug, const AudioBuffer& audio)
+    : mPlug(plug), mAudio(audio), mIn(2, std::vector<double>(kBlockSize, 0.0)),
+      mOut(2, std::vector<double>(kBlockSize, 0.0)), mStart(std::chrono::steady_clock::now())
+  {
+    mPlug.SetBlockSize(kBlockSize);
+    mPlug.SetChannelConnections(kInput, 2);
+    mPlug.SetChannelConnections(kOutput, 2);
+    mPlug.SetSampleRate(static_cast<double>(audio.sampleRateHz));
+    mPlug.OnReset();
+  }
+
+  // Catches up with the clock (at most a second of audio at once, after a stall).
+  void Play()
+  {
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - mStart).count();
+    const auto due = static_cast<long long>(elapsed * mAudio.sampleRateHz);
+    long long blocks = (due - mPlayed) / kBlockSize;
+    blocks = std::min<long long>(blocks, mAudio.sampleRateHz / kBlockSize + 1);
+    for (long long b = 0; b < blocks; ++b)
+      PlayBlock();
+    if (due - mPlayed > mAudio.sampleRateHz)
+      mPlayed = due;  // far behind: skip ahead rather than race
+  }
+
+private:
+  void PlayBlock()
+  {
+    const size_t n = mAudio.NFrames();
+    for (int i = 0; i < kBlockSize; ++i)
+    {
+      for (int c = 0; c < 2; ++c)
+      {
+        const auto& ch = mAudio.channels[static_cast<size_t>(std::min(c, mAudio.NChannels() - 1))];
+        mIn[static_cast<size_t>(c)][static_cast<size_t>(i)] = n > 0 ? ch[mPosition] : 0.0;
+      }
+      if (n > 0)
+        mPosition = (mPosition + 1) % n;
+    }
+    const double* ins[2] = {mIn[0].data(), mIn[1].data()};
+    double* outs[2] = {mOut[0].data(), mOut[1].data()};
+    mPlug.ProcessBuses(ins, 2, nullptr, 0, outs, 2, kBlockSize);
+    mPlayed += kBlockSize;
+  }
+
+  Tidelark& mPlug;
+  const AudioBuffer& mAudio;
+  std::vector<std::vector<double>> mIn, mOut;
+  std::chrono::steady_clock::time_point mStart;
+  long long mPlayed = 0;
+  size_t mPosition = 0;
+};
+
+} // namespace
+
+int RunEditor(Args args)
+{
+  CLI::App parser;
+  bool help = false;
+  PrepareCommandParser(parser, help);
+  std::string inputPath;
+  std::string saveStatePath;
+  SettingsOptions settingsOptions;
+  parser.add_option("--input", inputPath)->check(kFileName);
+  parser.add_option("--save-state", saveStatePath)->check(kFileName);
+  AddSettingsOptions(parser, settingsOptions);
+  std::string error;
+  if (!ParseCommandLine(parser, args, error))
+    return FailUsage(kCommand, error, kEditorUsage);
+  if (help)
+  {
+    std::fputs(HelpText().c_str(), stdout);
+    return kExitOk;
+  }
+  bool usageError = false;
+  auto settings = ReadSettings(settingsOptions, usageError, error);
+  if (!settings)
+    return usageError ? FailUsage(kCommand, error, kEditorUsage) : FailCommand(kCommand, error);
+  AudioBuffer audio;
+  if (inputPath.empty())
+    audio = MakeDemoSignal();
+  else
+  {
+    const std::unique_ptr<AudioSource> source = OpenAudioFile(inputPath, error);
+    if (!source || !ReadAll(*source, audio, error))
+      return FailCommand(kCommand, error);
+  }
+  if (!AcceptsSampleRate(TidelarkConfig(), audio.sampleRateHz))
+    return FailCommand(kCommand, (inputPath.empty() ? std::string("the demo") : Quoted(inputPath)) + " is at " +
+                                   std::to_string(audio.sampleRateHz) +
+                                   " Hz; the plug-in runs at sample rates from " + std::to_string(MinInputRateHz()) +
+                                   " Hz");
+  // The state file is prepared (unnamed) now, so a bad path fails before the window opens.
+  PendingOutput stateFile{saveStatePath, {}};
+  if (!stateFile.path.empty() && !stateFile.Open(error))
+    return FailCommand(kCommand, error);
+
+  const auto plug = MakeHostedInstance();
+  const auto checked = CheckSettings(*plug, std::move(*settings), error);
+  if (!checked || !ApplySettings(*plug, *checked, kCommand, error))
+    return FailCommand(kCommand, error);
+  IGEditorDelegate* editor = GetGraphicsEditor(*plug);
+  IGraphics* g = editor ? editor->OpenEditor() : nullptr;
+  if (!g)
+    return FailCommand(kCommand, "the plug-in has no editor");
+  auto window = IGraphicsX11Window::Open(*g, nullptr, 0, "Tidelark", error);
+  if (!window)
+  {
+    editor->CloseEditor();
+    return FailCommand(kCommand, "cannot open a window: " + error);
+  }
+
+  std::signal(SIGINT, RequestStop);
+  std::signal(SIGTERM, RequestStop);
+  LoopPlayer player(*plug, audio);
+  window->SetTimerFunction(
+    [&] {
+      player.Play();
+      plug->OnTimerTick();
+      if (gStopRequested.load())
+        window->Quit();
+    },
+    kTimerPeriodMs);
+  window->Run();
+  window.reset();
+  editor->CloseEditor();
+
+  if (!stateFile.path.empty())
+  {
+    const std::vector<uint8_t> state = CurrentState(*plug);
+    std::error_code ec;
+    if (!stateFile.file.Write(std::string_view(reinterpret_cast<const char*>(state.data()), state.size()), ec) ||
+        !stateFile.Commit(error))
+      return FailCommand(kCommand, ec ? "cannot write " + Quoted(stateFile.path) + ": " + ec.message() : error);
+  }
+  return kExitOk;
+}
