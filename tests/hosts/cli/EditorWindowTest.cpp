@@ -31,9 +31,11 @@ protected:
     mDisplayVar = "DISPLAY=";
     mDisplayVar += mServer->Display();
     for (char** e = environ; *e; ++e)
-      if (std::strncmp(*e, "DISPLAY=", 8) != 0)
+      if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "LSAN_OPTIONS=", 13) != 0)
         mEnv.push_back(*e);
     mEnv.push_back(mDisplayVar.data());
+    // Under the address sanitizer: what libcairo keeps for the display until the tool exits is not ours.
+    mEnv.push_back(mLsanOptions.data());
     mEnv.push_back(nullptr);
   }
   void TearDown() override
@@ -91,6 +93,7 @@ protected:
 
   std::unique_ptr<Xvfb> mServer;
   std::string mDisplayVar;
+  std::string mLsanOptions = "LSAN_OPTIONS=suppressions=" TIDELARK_SOURCE_DIR "/tests/support/lsan-third-party.supp";
   std::vector<char*> mEnv;
   pid_t mTool = -1;
 };
