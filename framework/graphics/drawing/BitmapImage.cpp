@@ -11,13 +11,46 @@ namespace
 {
 // Scaled copies kept per image: the draw scale in use, and the one before it during a resize.
 constexpr size_t kMaxScaledCopies = 2;
+// Turned renderings kept per image: one for each place the image is drawn turned (an editor has a
+// few dozen knobs at most), so those of moved or removed knobs do not stay forever.
+constexpr size_t kMaxRotatedCopies = 64;
 } // namespace
 
 BitmapImage::~BitmapImage()
 {
   for (const Scaled& s : mScaled)
     cairo_surface_destroy(s.surface);
+  for (const RotatedCopy& r : mRotated)
+    if (r.surface)
+      cairo_surface_destroy(r.surface);
   cairo_surface_destroy(mSurface);
+}
+
+BitmapImage::RotatedCopy& BitmapImage::RotatedAt(const RotatedKey& key, bool& drawnBefore) const
+{
+  const auto sameCentre = [&](const RotatedCopy& r) { return r.key.cx == key.cx && r.key.cy == key.cy; };
+  auto it = std::find_if(mRotated.begin(), mRotated.end(), sameCentre);
+  if (it == mRotated.end())
+  {
+    if (mRotated.size() >= kMaxRotatedCopies)
+    {
+      if (mRotated.front().surface)
+        cairo_surface_destroy(mRotated.front().surface);
+      mRotated.erase(mRotated.begin());
+    }
+    mRotated.push_back({key, nullptr, false});
+    drawnBefore = false;
+    return mRotated.back();
+  }
+  std::rotate(it, it + 1, mRotated.end());
+  RotatedCopy& entry = mRotated.back();
+  drawnBefore = entry.key == key;
+  if (!drawnBefore)
+  {
+    entry.key = key;
+    entry.valid = false;
+  }
+  return entry;
 }
 
 cairo_surface_t* BitmapImage::SurfaceAtScale(double factor) const

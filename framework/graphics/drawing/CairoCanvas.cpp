@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <string>
 
@@ -56,6 +57,7 @@ void CairoCanvas::EndRegion()
 {
   cairo_restore(mCr);
   cairo_surface_flush(mSurface);
+
 }
 
 void CairoCanvas::PushClip(const IRECT& r)
@@ -63,9 +65,15 @@ void CairoCanvas::PushClip(const IRECT& r)
   cairo_save(mCr);
   cairo_rectangle(mCr, r.L, r.T, r.W(), r.H());
   cairo_clip(mCr);
+  mClips.push_back(r);
 }
 
-void CairoCanvas::PopClip() { cairo_restore(mCr); }
+void CairoCanvas::PopClip()
+{
+  cairo_restore(mCr);
+  if (!mClips.empty())
+    mClips.pop_back();
+}
 
 void CairoCanvas::SetColor(const IColor& c)
 {
@@ -224,18 +232,140 @@ void CairoCanvas::DrawImage(const BitmapImage& image, int imageScale, const IREC
   cairo_restore(mCr);
 }
 
+void CairoCanvas::PaintRotated(cairo_t* cr, cairo_surface_t* source, float cx, float cy, float angleDeg) const
+{
+  const double w = cairo_image_surface_get_width(source);
+  const double h = cairo_image_surface_get_height(source);
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_rotate(cr, static_cast<double>(angleDeg) * kDegToRad);
+  cairo_scale(cr, 1.0 / mScale, 1.0 / mScale);
+  cairo_set_source_surface(cr, source, -0.5 * w, -0.5 * h);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+void CairoCanvas::RenderRotated(cairo_surface_t* copy, cairo_surface_t* source, float cx, float cy, float angleDeg,
+                                int x, int y, int w, int h)
+{
+  // The canvas itself serves as the transparent image drawn on, so that cairo and pixman see the
+  // same surface, scale and clips as in a direct draw and sample the image at the same places.
+  // Its pixels there are set aside in copy, cleared, drawn over (the result over transparent
+  // pixels is the filtered image itself), then swapped with copy's.
+  cairo_surface_flush(mSurface);
+  cairo_surface_flush(copy);
+  unsigned char* canvas = cairo_image_surface_get_data(mSurface);
+  const size_t canvasStride = static_cast<size_t>(cairo_image_surface_get_stride(mSurface));
+  unsigned char* out = cairo_image_surface_get_data(copy);
+  const size_t outStride = static_cast<size_t>(cairo_image_surface_get_stride(copy));
+  const size_t rowBytes = static_cast<size_t>(w) * 4;
+  const auto canvasRow = [&](int row) {
+    return canvas + static_cast<size_t>(y + row) * canvasStride + static_cast<size_t>(x) * 4;
+  };
+  for (int row = 0; row < h; ++row)
+  {
+    std::memcpy(out + static_cast<size_t>(row) * outStride, canvasRow(row), rowBytes);
+    std::memset(canvasRow(row), 0, rowBytes);
+  }
+  cairo_surface_mark_dirty_rectangle(mSurface, x, y, w, h);
+
+  cairo_t* cr = cairo_create(mSurface);
+  cairo_scale(cr, mScale, mScale);
+  for (const IRECT& c : mClips)
+  {
+    cairo_rectangle(cr, c.L, c.T, c.W(), c.H());
+    cairo_clip(cr);
+  }
+  PaintRotated(cr, source, cx, cy, angleDeg);
+  cairo_destroy(cr);
+  cairo_surface_flush(mSurface);
+
+  for (int row = 0; row < h; ++row)
+    std::swap_ranges(canvasRow(row), canvasRow(row) + rowBytes, out + static_cast<size_t>(row) * outStride);
+  cairo_surface_mark_dirty_rectangle(mSurface, x, y, w, h);
+  cairo_surface_mark_dirty(copy);
+}
+
 void CairoCanvas::DrawRotatedImage(const BitmapImage& image, int imageScale, float cx, float cy, float angleDeg)
 {
   const double factor = static_cast<double>(mScale) / std::max(1, imageScale);
   cairo_surface_t* source = image.SurfaceAtScale(factor);
+
+  // The device pixels the turned image can reach: its bounding box (with a margin for the
+  // filter), inside the canvas and the rectangles of PushClip.
   const double w = cairo_image_surface_get_width(source);
   const double h = cairo_image_surface_get_height(source);
+  const double rad = static_cast<double>(angleDeg) * kDegToRad;
+  const double halfW = 0.5 * (std::fabs(w * std::cos(rad)) + std::fabs(h * std::sin(rad))) + 2.0;
+  const double halfH = 0.5 * (std::fabs(w * std::sin(rad)) + std::fabs(h * std::cos(rad))) + 2.0;
+  const double dcx = static_cast<double>(cx) * mScale;
+  const double dcy = static_cast<double>(cy) * mScale;
+  double l = std::max(0.0, std::floor(dcx - halfW));
+  double t = std::max(0.0, std::floor(dcy - halfH));
+  double r = std::min(static_cast<double>(mPixelWidth), std::ceil(dcx + halfW));
+  double b = std::min(static_cast<double>(mPixelHeight), std::ceil(dcy + halfH));
+  IRECT clip(-1e9f, -1e9f, 1e9f, 1e9f);
+  for (const IRECT& c : mClips)
+  {
+    clip = IRECT(std::max(clip.L, c.L), std::max(clip.T, c.T), std::min(clip.R, c.R), std::min(clip.B, c.B));
+    l = std::max(l, std::floor(static_cast<double>(c.L) * mScale));
+    t = std::max(t, std::floor(static_cast<double>(c.T) * mScale));
+    r = std::min(r, std::ceil(static_cast<double>(c.R) * mScale));
+    b = std::min(b, std::ceil(static_cast<double>(c.B) * mScale));
+  }
+  if (!(r > l && b > t))
+    return;
+
+  BitmapImage::RotatedKey key;
+  key.scale = mScale;
+  key.imageScale = imageScale;
+  key.cx = cx;
+  key.cy = cy;
+  key.angle = angleDeg;
+  key.clipL = clip.L;
+  key.clipT = clip.T;
+  key.clipR = clip.R;
+  key.clipB = clip.B;
+  key.x = static_cast<int>(l);
+  key.y = static_cast<int>(t);
+  key.w = static_cast<int>(r - l);
+  key.h = static_cast<int>(b - t);
+
+  bool drawnBefore = false;
+  BitmapImage::RotatedCopy& kept = image.RotatedAt(key, drawnBefore);
+  if (!kept.valid)
+  {
+    // Drawn directly the first time: a knob being turned is drawn at each angle once.
+    if (!drawnBefore)
+    {
+      PaintRotated(mCr, source, cx, cy, angleDeg);
+      return;
+    }
+    if (kept.surface && (cairo_image_surface_get_width(kept.surface) != key.w ||
+                         cairo_image_surface_get_height(kept.surface) != key.h))
+    {
+      cairo_surface_destroy(kept.surface);
+      kept.surface = nullptr;
+    }
+    if (!kept.surface)
+    {
+      kept.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, key.w, key.h);
+      if (cairo_surface_status(kept.surface) != CAIRO_STATUS_SUCCESS)
+      {
+        cairo_surface_destroy(kept.surface);
+        kept.surface = nullptr;
+        PaintRotated(mCr, source, cx, cy, angleDeg);
+        return;
+      }
+    }
+    RenderRotated(kept.surface, source, cx, cy, angleDeg, key.x, key.y, key.w, key.h);
+    kept.valid = true;
+  }
+  cairo_surface_t* copy = kept.surface;
   cairo_save(mCr);
-  cairo_translate(mCr, cx, cy);
-  cairo_rotate(mCr, static_cast<double>(angleDeg) * kDegToRad);
-  cairo_scale(mCr, 1.0 / mScale, 1.0 / mScale);
-  cairo_set_source_surface(mCr, source, -0.5 * w, -0.5 * h);
-  cairo_pattern_set_filter(cairo_get_source(mCr), CAIRO_FILTER_BILINEAR);
+  cairo_identity_matrix(mCr);
+  cairo_set_source_surface(mCr, copy, l, t);
   cairo_paint(mCr);
   cairo_restore(mCr);
 }

@@ -3,9 +3,10 @@
 // of the graphics context, taking coordinates in points at scale 1. The canvas maps points to
 // pixels by its scale (draw scale times screen scale).
 
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/graphics/IColor.h"
 #include "framework/graphics/IRECT.h"
@@ -52,6 +53,9 @@ public:
   // of dest, clipped to dest.
   void DrawImage(const BitmapImage& image, int imageScale, const IRECT& dest, float srcX, float srcY);
   // Draws the whole image centred on (cx, cy), turned clockwise by angleDeg about that centre.
+  // Drawn a second time the same way, the turned image is kept (BitmapImage::RotatedAt), rendered
+  // with the same geometry and filter as drawn directly, and from then on composited with a plain
+  // copy: a knob turns only when its value changes, while the editor is redrawn around it.
   void DrawRotatedImage(const BitmapImage& image, int imageScale, float cx, float cy, float angleDeg);
 
   // Text in the face at text.mSize, aligned in r; with no face nothing is drawn.
@@ -67,10 +71,17 @@ public:
 private:
   void SetColor(const IColor& color);
   void SetFont(const FontFace* face, const IText& text);
+  // Turns the image about (cx, cy) and paints it with cr, whose transformation is the canvas's.
+  void PaintRotated(cairo_t* cr, cairo_surface_t* source, float cx, float cy, float angleDeg) const;
+  // Renders the turned image into copy, an image of the device pixels (x, y, w, h) of the canvas,
+  // exactly as a direct draw over transparent pixels would.
+  void RenderRotated(cairo_surface_t* copy, cairo_surface_t* source, float cx, float cy, float angleDeg, int x, int y,
+                     int w, int h);
 
   int mPixelWidth;
   int mPixelHeight;
   float mScale;
   cairo_surface_t* mSurface;
   cairo_t* mCr;
+  std::vector<IRECT> mClips; // the rectangles of PushClip, innermost last
 };

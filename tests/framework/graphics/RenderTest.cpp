@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "framework/graphics/OffscreenRender.h"
 #include "framework/graphics/controls/IBKnobRotaterControl.h"
@@ -29,6 +30,15 @@ private:
 
 bool IsRed(const IColor& c) { return c.R > 200 && c.G < 60 && c.B < 60; }
 bool IsBlue(const IColor& c) { return c.B > 200 && c.R < 60 && c.G < 60; }
+
+// Every byte of the backing store.
+std::vector<unsigned char> Pixels(const IGraphics& g)
+{
+  cairo_surface_t* s = g.GetCanvas().Surface();
+  cairo_surface_flush(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  return {data, data + static_cast<size_t>(cairo_image_surface_get_stride(s)) * static_cast<size_t>(cairo_image_surface_get_height(s))};
+}
 } // namespace
 
 class Render : public GraphicsFixture
@@ -77,6 +87,48 @@ TEST_F(Render, RotatingKnobTurnsItsImageAboutItsOwnCentre)
       EXPECT_TRUE(IsBlue(PixelAt(*g, static_cast<int>((120.0 - 14.0 * std::cos(rad)) * scale),
                                  static_cast<int>((40.0 - 14.0 * std::sin(rad)) * scale))));
     }
+  }
+}
+
+TEST_F(Render, AKnobDrawnAgainAtTheSameAngleGivesTheSamePixelsAsItsFirstDraw)
+{
+  // Translucent, uneven pixels at an odd size and a centre off the pixel grid, so that any change
+  // in where the turned image is sampled or how it is blended shows.
+  res.Add("GRAIN@2X.PNG", "PNG", MakePNG(47, 45, [](int x, int y) {
+            return IColor((x * 37 + y * 11) % 256, (x * 5 + y * 61) % 256, (x * 91) % 256, (y * 23 + x * 3) % 256);
+          }));
+  g->SetResourceTable(res.Table());
+  g->SetBackgroundColor(IColor(255, 30, 90, 60));
+  auto* knob = Attach(new IBKnobRotaterControl(IRECT(40.3f, 20.7f, 63.8f, 43.2f), g->LoadBitmap("grain.png", 1, false, 2),
+                                               kNoParameter));
+  for (float scale : {1.f, 1.5f, 2.f})
+  {
+    g->Resize(200, 100, scale);
+    std::vector<std::vector<unsigned char>> firstDraws;
+    for (double value : {0.0, 0.37, 1.0})
+    {
+      SCOPED_TRACE(testing::Message() << "scale " << scale << " value " << value);
+      knob->SetValueFromDelegate(value);
+      g->SetAllControlsDirty();
+      g->Frame();
+      firstDraws.push_back(Pixels(*g));
+      for (int again = 0; again < 2; ++again)
+      {
+        g->SetAllControlsDirty();
+        g->Frame();
+        EXPECT_TRUE(Pixels(*g) == firstDraws.back()) << "full repaint " << again;
+      }
+      // A redraw of part of the knob only.
+      g->SetRegionDirty(IRECT(50.f, 15.f, 90.f, 30.f));
+      g->Frame();
+      EXPECT_TRUE(Pixels(*g) == firstDraws.back()) << "partial repaint";
+    }
+    // Turned back: the knob shows its first angle again.
+    knob->SetValueFromDelegate(0.0);
+    g->SetAllControlsDirty();
+    g->Frame();
+    EXPECT_TRUE(Pixels(*g) == firstDraws.front()) << "scale " << scale;
+    EXPECT_FALSE(firstDraws.front() == firstDraws.back());
   }
 }
 
