@@ -4,17 +4,42 @@
 
 #include <algorithm>
 #include <cmath>
-
-BitmapImage::BitmapImage(cairo_surface_t* surface) : mSurface(surface) {}
+#include <cstdint>
 
 namespace
 {
+// Whether no pixel of the image lets anything beneath show through.
+bool AllPixelsOpaque(cairo_surface_t* surface)
+{
+  if (cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24)
+    return true;
+  if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+    return false;
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  if (!data)
+    return false;
+  const int w = cairo_image_surface_get_width(surface);
+  const int h = cairo_image_surface_get_height(surface);
+  const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(surface));
+  for (int y = 0; y < h; ++y)
+  {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < w; ++x)
+      if ((row[x] >> 24) != 0xFFu)
+        return false;
+  }
+  return true;
+}
+
 // Scaled copies kept per image: the draw scale in use, and the one before it during a resize.
 constexpr size_t kMaxScaledCopies = 2;
 // Turned renderings kept per image: one for each place the image is drawn turned (an editor has a
 // few dozen knobs at most), so those of moved or removed knobs do not stay forever.
 constexpr size_t kMaxRotatedCopies = 64;
 } // namespace
+
+BitmapImage::BitmapImage(cairo_surface_t* surface) : mSurface(surface), mOpaque(AllPixelsOpaque(surface)) {}
 
 BitmapImage::~BitmapImage()
 {
@@ -81,8 +106,18 @@ cairo_surface_t* BitmapImage::SurfaceAtScale(double factor) const
     cairo_surface_destroy(mScaled.front().surface);
     mScaled.erase(mScaled.begin());
   }
-  mScaled.push_back({factor, scaled});
+  mScaled.push_back({factor, scaled, AllPixelsOpaque(scaled)});
   return scaled;
+}
+
+bool BitmapImage::IsOpaque(cairo_surface_t* surface) const
+{
+  if (surface == mSurface)
+    return mOpaque;
+  for (const Scaled& s : mScaled)
+    if (s.surface == surface)
+      return s.opaque;
+  return false;
 }
 
 int BitmapImage::Width() const { return cairo_image_surface_get_width(mSurface); }

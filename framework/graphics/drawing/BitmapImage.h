@@ -24,6 +24,8 @@ public:
   // The image resampled once by factor (device pixels per image pixel), so that drawing it is a
   // plain copy; the last few factors are kept. The image itself for factor 1.
   cairo_surface_t* SurfaceAtScale(double factor) const;
+  // Whether every pixel of the image, or of a copy SurfaceAtScale returned, is fully opaque.
+  bool IsOpaque(cairo_surface_t* surface) const;
 
   // What a rendering of the image turned about a centre depends on: the canvas scale and the
   // image's resolution, the centre and angle in points, the clip it is drawn under (points) and the
@@ -63,9 +65,11 @@ private:
   {
     double factor;
     cairo_surface_t* surface;
+    bool opaque;
   };
 
   cairo_surface_t* mSurface;
+  bool mOpaque;
   mutable std::vector<Scaled> mScaled;       // newest last
   mutable std::vector<RotatedCopy> mRotated; // most recently used last
 };

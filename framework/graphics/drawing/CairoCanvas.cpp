@@ -16,7 +16,27 @@ namespace
 constexpr double kDegToRad = std::numbers::pi / 180.0;
 // The radial convention (0 up, clockwise) to cairo's (0 along +x, clockwise with y down).
 double RadialToCairo(float deg) { return (static_cast<double>(deg) - 90.0) * kDegToRad; }
+
+// v rounded, when it is a whole number to well within cairo's precision (1/256 of a pixel).
+bool WholePixel(double v, double& whole)
+{
+  whole = std::round(v);
+  return std::fabs(v - whole) < 1.0 / 1024.0;
+}
 } // namespace
+
+bool CairoCanvas::DevicePixels(const IRECT& r, double scale, PixelBox& box)
+{
+  // As cairo places a rectangle: its corner, then its width and height, each scaled.
+  double w = 0.0;
+  double h = 0.0;
+  if (!WholePixel(static_cast<double>(r.L) * scale, box.l) || !WholePixel(static_cast<double>(r.T) * scale, box.t) ||
+      !WholePixel(static_cast<double>(r.W()) * scale, w) || !WholePixel(static_cast<double>(r.H()) * scale, h))
+    return false;
+  box.r = box.l + w;
+  box.b = box.t + h;
+  return true;
+}
 
 CairoCanvas::CairoCanvas(int pixelWidth, int pixelHeight, float scale)
   : mPixelWidth(std::max(1, pixelWidth)), mPixelHeight(std::max(1, pixelHeight)), mScale(scale)
@@ -46,18 +66,53 @@ void CairoCanvas::BeginRegion(std::span<const IRECT> region, const IColor& base)
   for (const IRECT& r : region)
     cairo_rectangle(mCr, r.L, r.T, r.W(), r.H());
   cairo_clip(mCr);
-  cairo_save(mCr);
-  cairo_set_operator(mCr, CAIRO_OPERATOR_SOURCE);
-  SetColor(base);
-  cairo_paint(mCr);
-  cairo_restore(mCr);
+  // Cleared before the first drawing, unless that drawing is an opaque copy over all of it.
+  mRegion.assign(region.begin(), region.end());
+  mBase = base;
+  mClearPending = true;
+}
+
+void CairoCanvas::FlushClear()
+{
+  if (!mClearPending)
+    return;
+  mClearPending = false;
+  // Under the region's clip alone, whatever PushClip has added since.
+  cairo_t* cr = cairo_create(mSurface);
+  cairo_scale(cr, mScale, mScale);
+  for (const IRECT& r : mRegion)
+    cairo_rectangle(cr, r.L, r.T, r.W(), r.H());
+  cairo_clip(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr, mBase.R / 255.0, mBase.G / 255.0, mBase.B / 255.0, std::clamp(mBase.A, 0, 255) / 255.0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+}
+
+bool CairoCanvas::RegionInside(const PixelBox& box) const
+{
+  PixelBox clip = box;
+  for (const IRECT& c : mClips)
+  {
+    PixelBox b;
+    if (!DevicePixels(c, mScale, b))
+      return false;
+    clip = {std::max(clip.l, b.l), std::max(clip.t, b.t), std::min(clip.r, b.r), std::min(clip.b, b.b)};
+  }
+  for (const IRECT& r : mRegion)
+  {
+    PixelBox b;
+    if (!DevicePixels(r, mScale, b) || b.l < clip.l || b.t < clip.t || b.r > clip.r || b.b > clip.b)
+      return false;
+  }
+  return true;
 }
 
 void CairoCanvas::EndRegion()
 {
+  FlushClear();
   cairo_restore(mCr);
   cairo_surface_flush(mSurface);
-
 }
 
 void CairoCanvas::PushClip(const IRECT& r)
@@ -82,6 +137,7 @@ void CairoCanvas::SetColor(const IColor& c)
 
 void CairoCanvas::FillRect(const IColor& color, const IRECT& r)
 {
+  FlushClear();
   if (color.Transparent())
     return;
   SetColor(color);
@@ -91,6 +147,7 @@ void CairoCanvas::FillRect(const IColor& color, const IRECT& r)
 
 void CairoCanvas::DrawRect(const IColor& color, const IRECT& r, float thickness)
 {
+  FlushClear();
   if (color.Transparent() || thickness <= 0.f)
     return;
   SetColor(color);
@@ -133,6 +190,7 @@ void EllipsePath(cairo_t* cr, const IRECT& r)
 
 void CairoCanvas::FillRoundRect(const IColor& color, const IRECT& r, float cornerRadius)
 {
+  FlushClear();
   if (color.Transparent())
     return;
   SetColor(color);
@@ -142,6 +200,7 @@ void CairoCanvas::FillRoundRect(const IColor& color, const IRECT& r, float corne
 
 void CairoCanvas::DrawRoundRect(const IColor& color, const IRECT& r, float cornerRadius, float thickness)
 {
+  FlushClear();
   if (color.Transparent() || thickness <= 0.f)
     return;
   SetColor(color);
@@ -152,6 +211,7 @@ void CairoCanvas::DrawRoundRect(const IColor& color, const IRECT& r, float corne
 
 void CairoCanvas::FillEllipse(const IColor& color, const IRECT& r)
 {
+  FlushClear();
   if (color.Transparent())
     return;
   SetColor(color);
@@ -161,6 +221,7 @@ void CairoCanvas::FillEllipse(const IColor& color, const IRECT& r)
 
 void CairoCanvas::DrawEllipse(const IColor& color, const IRECT& r, float thickness)
 {
+  FlushClear();
   if (color.Transparent() || thickness <= 0.f)
     return;
   SetColor(color);
@@ -171,6 +232,7 @@ void CairoCanvas::DrawEllipse(const IColor& color, const IRECT& r, float thickne
 
 void CairoCanvas::FillTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3, float y3)
 {
+  FlushClear();
   if (color.Transparent())
     return;
   SetColor(color);
@@ -183,6 +245,7 @@ void CairoCanvas::FillTriangle(const IColor& color, float x1, float y1, float x2
 
 void CairoCanvas::DrawLine(const IColor& color, float x1, float y1, float x2, float y2, float thickness)
 {
+  FlushClear();
   if (color.Transparent() || thickness <= 0.f)
     return;
   SetColor(color);
@@ -194,6 +257,7 @@ void CairoCanvas::DrawLine(const IColor& color, float x1, float y1, float x2, fl
 
 void CairoCanvas::DrawArc(const IColor& color, float cx, float cy, float r, float fromDeg, float toDeg, float thickness)
 {
+  FlushClear();
   if (color.Transparent() || thickness <= 0.f || r <= 0.f)
     return;
   SetColor(color);
@@ -208,6 +272,7 @@ void CairoCanvas::DrawArc(const IColor& color, float cx, float cy, float r, floa
 
 void CairoCanvas::FillArc(const IColor& color, float cx, float cy, float r, float fromDeg, float toDeg)
 {
+  FlushClear();
   if (color.Transparent() || r <= 0.f)
     return;
   SetColor(color);
@@ -222,12 +287,27 @@ void CairoCanvas::DrawImage(const BitmapImage& image, int imageScale, const IREC
   // Device pixels per image pixel; the image is resampled once for it and then copied.
   const double factor = static_cast<double>(mScale) / std::max(1, imageScale);
   cairo_surface_t* source = image.SurfaceAtScale(factor);
+  const double x = dest.L * mScale - srcX * factor;
+  const double y = dest.T * mScale - srcY * factor;
+  // An opaque image on whole pixels that covers all of dest, itself on whole pixels, replaces what
+  // is beneath: drawn as a copy (the same pixels as blending it over, without reading them first).
+  PixelBox box;
+  const bool copy = image.IsOpaque(source) && x == std::floor(x) && y == std::floor(y) &&
+                    DevicePixels(dest, mScale, box) && box.l >= x && box.t >= y &&
+                    box.r <= x + cairo_image_surface_get_width(source) &&
+                    box.b <= y + cairo_image_surface_get_height(source);
+  if (copy && mClearPending && RegionInside(box))
+    mClearPending = false; // every pixel of the region is about to be replaced
+  else
+    FlushClear();
   cairo_save(mCr);
   cairo_rectangle(mCr, dest.L, dest.T, dest.W(), dest.H());
   cairo_clip(mCr);
   cairo_identity_matrix(mCr);
-  cairo_set_source_surface(mCr, source, dest.L * mScale - srcX * factor, dest.T * mScale - srcY * factor);
+  cairo_set_source_surface(mCr, source, x, y);
   cairo_pattern_set_filter(cairo_get_source(mCr), CAIRO_FILTER_BILINEAR);
+  if (copy)
+    cairo_set_operator(mCr, CAIRO_OPERATOR_SOURCE);
   cairo_paint(mCr);
   cairo_restore(mCr);
 }
@@ -289,6 +369,7 @@ void CairoCanvas::RenderRotated(cairo_surface_t* copy, cairo_surface_t* source, 
 
 void CairoCanvas::DrawRotatedImage(const BitmapImage& image, int imageScale, float cx, float cy, float angleDeg)
 {
+  FlushClear();
   const double factor = static_cast<double>(mScale) / std::max(1, imageScale);
   cairo_surface_t* source = image.SurfaceAtScale(factor);
 
@@ -396,6 +477,7 @@ void CairoCanvas::MeasureText(const FontFace* face, const IText& text, std::stri
 
 void CairoCanvas::DrawText(const FontFace* face, const IText& text, std::string_view str, const IRECT& r)
 {
+  FlushClear();
   if (!face || str.empty() || text.mFGColor.Transparent())
     return;
   const std::string s(str);

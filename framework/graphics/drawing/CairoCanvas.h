@@ -69,6 +69,17 @@ public:
   bool EncodePNG(std::string& png) const;
 
 private:
+  // Device pixels of a rectangle whose edges fall on whole pixels.
+  struct PixelBox
+  {
+    double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+  };
+  // False when an edge of r at scale is not on a whole pixel.
+  static bool DevicePixels(const IRECT& r, double scale, PixelBox& box);
+  // Clears the region to its base colour if that is still to be done.
+  void FlushClear();
+  // Whether every pixel of the region lies inside box and the rectangles of PushClip.
+  bool RegionInside(const PixelBox& box) const;
   void SetColor(const IColor& color);
   void SetFont(const FontFace* face, const IText& text);
   // Turns the image about (cx, cy) and paints it with cr, whose transformation is the canvas's.
@@ -83,5 +94,8 @@ private:
   float mScale;
   cairo_surface_t* mSurface;
   cairo_t* mCr;
-  std::vector<IRECT> mClips; // the rectangles of PushClip, innermost last
+  std::vector<IRECT> mClips;  // the rectangles of PushClip, innermost last
+  std::vector<IRECT> mRegion; // the region being drawn
+  IColor mBase;               // its base colour
+  bool mClearPending = false; // the region is still to be cleared to it
 };

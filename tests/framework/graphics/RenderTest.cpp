@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
 #include "framework/graphics/OffscreenRender.h"
 #include "framework/graphics/controls/IBKnobRotaterControl.h"
 #include "framework/graphics/controls/IBSwitchControl.h"
+#include "framework/graphics/controls/IBitmapControl.h"
 #include "framework/graphics/drawing/CairoCanvas.h"
 #include "tests/framework/graphics/GraphicsFixture.h"
 
@@ -129,6 +131,45 @@ TEST_F(Render, AKnobDrawnAgainAtTheSameAngleGivesTheSamePixelsAsItsFirstDraw)
     g->Frame();
     EXPECT_TRUE(Pixels(*g) == firstDraws.front()) << "scale " << scale;
     EXPECT_FALSE(firstDraws.front() == firstDraws.back());
+  }
+}
+
+TEST_F(Render, WhereAnOpaqueBitmapDoesNotReachTheRedrawnAreaShowsTheBaseColour)
+{
+  class Block : public IControl
+  {
+  public:
+    using IControl::IControl;
+    void Draw(IGraphics& g) override { g.FillRect(COLOR_RED, mRECT); }
+  };
+  const IColor jpegColour(255, 40, 120, 200);
+  res.Add("HALF@2X.JPG", "JPG", MakeJPEG(200, 100, jpegColour)); // 100 x 50 points
+  g->SetResourceTable(res.Table());
+  Attach(new IBitmapControl(0, 0, g->LoadBitmap("half.jpg", 1, false, 2)));
+  IControl* inside = Attach(new Block(IRECT(10, 10, 30, 30)));
+  IControl* across = Attach(new Block(IRECT(90, 40, 130, 70)));
+  IControl* outside = Attach(new Block(IRECT(150, 60, 190, 90)));
+  for (float scale : {1.f, 2.f, 1.5f})
+  {
+    SCOPED_TRACE(scale);
+    for (IControl* c : {inside, across, outside})
+      c->Hide(false);
+    g->Resize(200, 100, scale);
+    g->Frame();
+    ASSERT_TRUE(IsRed(PixelAt(*g, static_cast<int>(20 * scale), static_cast<int>(20 * scale))));
+    ASSERT_TRUE(IsRed(PixelAt(*g, static_cast<int>(160 * scale), static_cast<int>(80 * scale))));
+    // Hidden, the blocks leave their areas to the bitmap where it reaches and to the base colour elsewhere.
+    for (IControl* c : {inside, across, outside})
+      c->Hide(true);
+    g->Frame();
+    const auto near = [](const IColor& a, const IColor& b) {
+      return std::abs(a.R - b.R) < 8 && std::abs(a.G - b.G) < 8 && std::abs(a.B - b.B) < 8 && a.A == 255;
+    };
+    EXPECT_TRUE(near(PixelAt(*g, static_cast<int>(20 * scale), static_cast<int>(20 * scale)), jpegColour));
+    EXPECT_TRUE(near(PixelAt(*g, static_cast<int>(95 * scale), static_cast<int>(45 * scale)), jpegColour));
+    EXPECT_EQ(PixelAt(*g, static_cast<int>(110 * scale), static_cast<int>(45 * scale)), COLOR_WHITE);
+    EXPECT_EQ(PixelAt(*g, static_cast<int>(95 * scale), static_cast<int>(60 * scale)), COLOR_WHITE);
+    EXPECT_EQ(PixelAt(*g, static_cast<int>(160 * scale), static_cast<int>(80 * scale)), COLOR_WHITE);
   }
 }
 
