@@ -74,6 +74,13 @@ BitmapImage::RotatedCopy& BitmapImage::RotatedAt(const RotatedKey& key, bool& dr
   {
     entry.key = key;
     entry.valid = false;
+    // Memory of another size (another scale) would not be reused.
+    if (entry.surface &&
+        (cairo_image_surface_get_width(entry.surface) != key.w || cairo_image_surface_get_height(entry.surface) != key.h))
+    {
+      cairo_surface_destroy(entry.surface);
+      entry.surface = nullptr;
+    }
   }
   return entry;
 }

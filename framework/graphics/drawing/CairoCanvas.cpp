@@ -423,13 +423,7 @@ void CairoCanvas::DrawRotatedImage(const BitmapImage& image, int imageScale, flo
       PaintRotated(mCr, source, cx, cy, angleDeg);
       return;
     }
-    if (kept.surface && (cairo_image_surface_get_width(kept.surface) != key.w ||
-                         cairo_image_surface_get_height(kept.surface) != key.h))
-    {
-      cairo_surface_destroy(kept.surface);
-      kept.surface = nullptr;
-    }
-    if (!kept.surface)
+    if (!kept.surface) // else memory of this size left by an earlier angle
     {
       kept.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, key.w, key.h);
       if (cairo_surface_status(kept.surface) != CAIRO_STATUS_SUCCESS)
