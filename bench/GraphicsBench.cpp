@@ -1,19 +1,26 @@
 // Cost of the editor's frames: an 899 x 500 editor with a background and about a hundred bitmap
 // controls. Meters: at scale 1, the two needles and two readouts change every frame and only their
 // rectangles are redrawn (frames per CPU second as items per second). Full repaint: the whole editor
-// at scale 2, as after opening or a resize.
+// at scale 2, as after opening or a resize. Both are measured on a synthetic editor and on the
+// plug-in's own editor (its layout and embedded artwork, opened on a plug-in instance).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "framework/graphics/IGEditorDelegate.h"
 #include "framework/graphics/IGraphics.h"
 #include "framework/graphics/ISenderData.h"
 #include "framework/graphics/controls/IBKnobRotaterControl.h"
 #include "framework/graphics/controls/IBSwitchControl.h"
 #include "framework/graphics/controls/IBitmapControl.h"
 #include "framework/graphics/controls/IRTTextControl.h"
+#include "plugin/MeterPublisher.h"
+#include "plugin/Tidelark.h"
 #include "tests/framework/graphics/GraphicsTestSupport.h"
+#include "ui/TidelarkEditor.h"
 
 namespace
 {
@@ -135,4 +142,109 @@ void BM_FullRepaintScale2(benchmark::State& state)
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FullRepaintScale2)->Unit(benchmark::kMillisecond);
+
+// The plug-in's own editor, opened on an instance as a host opens it, at the given draw scale.
+struct RealEditor
+{
+  explicit RealEditor(float scale)
+  {
+    TidelarkHooks hooks;
+    hooks.installEditor = &InstallTidelarkEditor;
+    plug = std::make_unique<Tidelark>(hooks);
+    editor = GetGraphicsEditor(*plug);
+    g = editor->OpenEditor();
+    g->Resize(kWidth, kHeight, scale);
+    g->Frame();
+  }
+  ~RealEditor() { editor->CloseEditor(); }
+  RealEditor(const RealEditor&) = delete;
+  RealEditor& operator=(const RealEditor&) = delete;
+
+  // A meter record as the plug-in's meter publisher sends it, through the plug-in to the control.
+  void SendMeter(int tag, float value)
+  {
+    ISenderData<1, float> record;
+    record.ctrlTag = tag;
+    record.vals[0] = value;
+    plug->SendControlMsgFromDelegate(tag, kUpdateMessage, sizeof(record), &record);
+  }
+
+  std::unique_ptr<Tidelark> plug;
+  IGEditorDelegate* editor = nullptr;
+  IGraphics* g = nullptr;
+};
+
+void BM_RealEditorMeterFrames(benchmark::State& state)
+{
+  RealEditor e(1.f);
+  e.g->ResetDrawStats();
+  int frame = 0;
+  for (auto _ : state)
+  {
+    const float pos = 0.5f + 0.5f * std::sin(0.05f * static_cast<float>(frame++));
+    e.SendMeter(kCtrlTagVUMeterL, pos);
+    e.SendMeter(kCtrlTagVUMeterR, 1.f - pos);
+    e.SendMeter(kCtrlTagReductionTextL, -20.f * pos);
+    e.SendMeter(kCtrlTagReductionTextR, -20.f * (1.f - pos));
+    benchmark::DoNotOptimize(e.g->Frame().size());
+  }
+  state.SetItemsProcessed(state.iterations());
+  const IDrawStats& stats = e.g->GetDrawStats();
+  state.counters["draws/frame"] = static_cast<double>(stats.controlDraws) / static_cast<double>(std::max(1L, stats.frames));
+}
+BENCHMARK(BM_RealEditorMeterFrames)->Unit(benchmark::kMicrosecond);
+
+void BM_RealEditorFullRepaintScale2(benchmark::State& state)
+{
+  RealEditor e(2.f);
+  for (auto _ : state)
+  {
+    e.g->SetAllControlsDirty();
+    benchmark::DoNotOptimize(e.g->Frame().size());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RealEditorFullRepaintScale2)->Unit(benchmark::kMillisecond);
+
+// Two sets of values for every parameter, taking turns: each turn moves every knob to another angle.
+void SetAllValues(RealEditor& e, bool odd)
+{
+  for (int i = 0; i < e.plug->NParams(); ++i)
+  {
+    const double v = 0.1 + 0.8 * static_cast<double>((i * 7) % 11) / 10.0;
+    e.plug->GetParam(i)->SetNormalized(odd ? 1.0 - v : v);
+  }
+  e.plug->SendCurrentParamValuesFromDelegate();
+}
+
+// A full repaint at scale 2 in which every knob shows an angle it was not drawn at before, as in the
+// first frame after the editor opens or changes scale: nothing drawn earlier can be reused.
+void BM_RealEditorFullRepaintNewAnglesScale2(benchmark::State& state)
+{
+  RealEditor e(2.f);
+  int round = 0;
+  for (auto _ : state)
+  {
+    SetAllValues(e, (round++ % 2) != 0);
+    e.g->SetAllControlsDirty();
+    benchmark::DoNotOptimize(e.g->Frame().size());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RealEditorFullRepaintNewAnglesScale2)->Unit(benchmark::kMillisecond);
+
+// Every parameter changes at once (a preset recalled) at scale 2: every knob turns, so nothing
+// drawn before can be reused for them; two sets of values take turns.
+void BM_RealEditorAllValuesChangeScale2(benchmark::State& state)
+{
+  RealEditor e(2.f);
+  int round = 0;
+  for (auto _ : state)
+  {
+    SetAllValues(e, (round++ % 2) != 0);
+    benchmark::DoNotOptimize(e.g->Frame().size());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RealEditorAllValuesChangeScale2)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -24,6 +24,34 @@ public:
   // The image resampled once by factor (device pixels per image pixel), so that drawing it is a
   // plain copy; the last few factors are kept. The image itself for factor 1.
   cairo_surface_t* SurfaceAtScale(double factor) const;
+  // Whether every pixel of the image, or of a copy SurfaceAtScale returned, is fully opaque.
+  bool IsOpaque(cairo_surface_t* surface) const;
+
+  // What a rendering of the image turned about a centre depends on: the canvas scale and the
+  // image's resolution, the centre and angle in points, the clip it is drawn under (points) and the
+  // device pixels (x, y, w, h) it can reach.
+  struct RotatedKey
+  {
+    float scale = 1.f;
+    int imageScale = 1;
+    float cx = 0.f;
+    float cy = 0.f;
+    float angle = 0.f;
+    float clipL = 0.f, clipT = 0.f, clipR = 0.f, clipB = 0.f;
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const RotatedKey&) const = default;
+  };
+  // The rendering kept for one centre (see CairoCanvas::DrawRotatedImage).
+  struct RotatedCopy
+  {
+    RotatedKey key;
+    cairo_surface_t* surface = nullptr; // the rendering for key when valid, else memory to reuse
+    bool valid = false;
+  };
+  // The entry for key's centre, made when there is none (past a few dozen centres the least
+  // recently used goes). An entry of another key takes this key and is no longer valid (a knob
+  // turned). drawnBefore tells whether the entry already had this key.
+  RotatedCopy& RotatedAt(const RotatedKey& key, bool& drawnBefore) const;
 
   // Decodes bytes of the given resource type ("PNG", "JPG"). On failure returns null and
   // says why in error.
@@ -37,10 +65,13 @@ private:
   {
     double factor;
     cairo_surface_t* surface;
+    bool opaque;
   };
 
   cairo_surface_t* mSurface;
-  mutable std::vector<Scaled> mScaled; // newest last
+  bool mOpaque;
+  mutable std::vector<Scaled> mScaled;       // newest last
+  mutable std::vector<RotatedCopy> mRotated; // most recently used last
 };
 
 // The largest width or height an image may have; larger ones are refused rather than allocated.

@@ -3,9 +3,10 @@
 // of the graphics context, taking coordinates in points at scale 1. The canvas maps points to
 // pixels by its scale (draw scale times screen scale).
 
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/graphics/IColor.h"
 #include "framework/graphics/IRECT.h"
@@ -52,6 +53,9 @@ public:
   // of dest, clipped to dest.
   void DrawImage(const BitmapImage& image, int imageScale, const IRECT& dest, float srcX, float srcY);
   // Draws the whole image centred on (cx, cy), turned clockwise by angleDeg about that centre.
+  // Drawn a second time the same way, the turned image is kept (BitmapImage::RotatedAt), rendered
+  // with the same geometry and filter as drawn directly, and from then on composited with a plain
+  // copy: a knob turns only when its value changes, while the editor is redrawn around it.
   void DrawRotatedImage(const BitmapImage& image, int imageScale, float cx, float cy, float angleDeg);
 
   // Text in the face at text.mSize, aligned in r; with no face nothing is drawn.
@@ -65,12 +69,33 @@ public:
   bool EncodePNG(std::string& png) const;
 
 private:
+  // Device pixels of a rectangle whose edges fall on whole pixels.
+  struct PixelBox
+  {
+    double l = 0.0, t = 0.0, r = 0.0, b = 0.0;
+  };
+  // False when an edge of r at scale is not on a whole pixel.
+  static bool DevicePixels(const IRECT& r, double scale, PixelBox& box);
+  // Clears the region to its base colour if that is still to be done.
+  void FlushClear();
+  // Whether every pixel of the region lies inside box and the rectangles of PushClip.
+  bool RegionInside(const PixelBox& box) const;
   void SetColor(const IColor& color);
   void SetFont(const FontFace* face, const IText& text);
+  // Turns the image about (cx, cy) and paints it with cr, whose transformation is the canvas's.
+  void PaintRotated(cairo_t* cr, cairo_surface_t* source, float cx, float cy, float angleDeg) const;
+  // Renders the turned image into copy, an image of the device pixels (x, y, w, h) of the canvas,
+  // exactly as a direct draw over transparent pixels would.
+  void RenderRotated(cairo_surface_t* copy, cairo_surface_t* source, float cx, float cy, float angleDeg, int x, int y,
+                     int w, int h);
 
   int mPixelWidth;
   int mPixelHeight;
   float mScale;
   cairo_surface_t* mSurface;
   cairo_t* mCr;
+  std::vector<IRECT> mClips;  // the rectangles of PushClip, innermost last
+  std::vector<IRECT> mRegion; // the region being drawn
+  IColor mBase;               // its base colour
+  bool mClearPending = false; // the region is still to be cleared to it
 };

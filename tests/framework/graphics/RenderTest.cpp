@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "framework/graphics/OffscreenRender.h"
 #include "framework/graphics/controls/IBKnobRotaterControl.h"
 #include "framework/graphics/controls/IBSwitchControl.h"
+#include "framework/graphics/controls/IBitmapControl.h"
 #include "framework/graphics/drawing/CairoCanvas.h"
 #include "tests/framework/graphics/GraphicsFixture.h"
 
@@ -29,6 +32,15 @@ private:
 
 bool IsRed(const IColor& c) { return c.R > 200 && c.G < 60 && c.B < 60; }
 bool IsBlue(const IColor& c) { return c.B > 200 && c.R < 60 && c.G < 60; }
+
+// Every byte of the backing store.
+std::vector<unsigned char> Pixels(const IGraphics& g)
+{
+  cairo_surface_t* s = g.GetCanvas().Surface();
+  cairo_surface_flush(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  return {data, data + static_cast<size_t>(cairo_image_surface_get_stride(s)) * static_cast<size_t>(cairo_image_surface_get_height(s))};
+}
 } // namespace
 
 class Render : public GraphicsFixture
@@ -77,6 +89,87 @@ TEST_F(Render, RotatingKnobTurnsItsImageAboutItsOwnCentre)
       EXPECT_TRUE(IsBlue(PixelAt(*g, static_cast<int>((120.0 - 14.0 * std::cos(rad)) * scale),
                                  static_cast<int>((40.0 - 14.0 * std::sin(rad)) * scale))));
     }
+  }
+}
+
+TEST_F(Render, AKnobDrawnAgainAtTheSameAngleGivesTheSamePixelsAsItsFirstDraw)
+{
+  // Translucent, uneven pixels at an odd size and a centre off the pixel grid, so that any change
+  // in where the turned image is sampled or how it is blended shows.
+  res.Add("GRAIN@2X.PNG", "PNG", MakePNG(47, 45, [](int x, int y) {
+            return IColor((x * 37 + y * 11) % 256, (x * 5 + y * 61) % 256, (x * 91) % 256, (y * 23 + x * 3) % 256);
+          }));
+  g->SetResourceTable(res.Table());
+  g->SetBackgroundColor(IColor(255, 30, 90, 60));
+  auto* knob = Attach(new IBKnobRotaterControl(IRECT(40.3f, 20.7f, 63.8f, 43.2f), g->LoadBitmap("grain.png", 1, false, 2),
+                                               kNoParameter));
+  for (float scale : {1.f, 1.5f, 2.f})
+  {
+    g->Resize(200, 100, scale);
+    std::vector<std::vector<unsigned char>> firstDraws;
+    for (double value : {0.0, 0.37, 1.0})
+    {
+      SCOPED_TRACE(testing::Message() << "scale " << scale << " value " << value);
+      knob->SetValueFromDelegate(value);
+      g->SetAllControlsDirty();
+      g->Frame();
+      firstDraws.push_back(Pixels(*g));
+      for (int again = 0; again < 2; ++again)
+      {
+        g->SetAllControlsDirty();
+        g->Frame();
+        EXPECT_TRUE(Pixels(*g) == firstDraws.back()) << "full repaint " << again;
+      }
+      // A redraw of part of the knob only.
+      g->SetRegionDirty(IRECT(50.f, 15.f, 90.f, 30.f));
+      g->Frame();
+      EXPECT_TRUE(Pixels(*g) == firstDraws.back()) << "partial repaint";
+    }
+    // Turned back: the knob shows its first angle again.
+    knob->SetValueFromDelegate(0.0);
+    g->SetAllControlsDirty();
+    g->Frame();
+    EXPECT_TRUE(Pixels(*g) == firstDraws.front()) << "scale " << scale;
+    EXPECT_FALSE(firstDraws.front() == firstDraws.back());
+  }
+}
+
+TEST_F(Render, WhereAnOpaqueBitmapDoesNotReachTheRedrawnAreaShowsTheBaseColour)
+{
+  class Block : public IControl
+  {
+  public:
+    using IControl::IControl;
+    void Draw(IGraphics& g) override { g.FillRect(COLOR_RED, mRECT); }
+  };
+  const IColor jpegColour(255, 40, 120, 200);
+  res.Add("HALF@2X.JPG", "JPG", MakeJPEG(200, 100, jpegColour)); // 100 x 50 points
+  g->SetResourceTable(res.Table());
+  Attach(new IBitmapControl(0, 0, g->LoadBitmap("half.jpg", 1, false, 2)));
+  IControl* inside = Attach(new Block(IRECT(10, 10, 30, 30)));
+  IControl* across = Attach(new Block(IRECT(90, 40, 130, 70)));
+  IControl* outside = Attach(new Block(IRECT(150, 60, 190, 90)));
+  for (float scale : {1.f, 2.f, 1.5f})
+  {
+    SCOPED_TRACE(scale);
+    for (IControl* c : {inside, across, outside})
+      c->Hide(false);
+    g->Resize(200, 100, scale);
+    g->Frame();
+    ASSERT_TRUE(IsRed(PixelAt(*g, static_cast<int>(20 * scale), static_cast<int>(20 * scale))));
+    ASSERT_TRUE(IsRed(PixelAt(*g, static_cast<int>(160 * scale), static_cast<int>(80 * scale))));
+    // Hidden, the blocks leave their areas to the bitmap where it reaches and to the base colour elsewhere.
+    for (IControl* c : {inside, across, outside})
+      c->Hide(true);
+    g->Frame();
+    const auto near = [](const IColor& a, const IColor& b) {
+      return std::abs(a.R - b.R) < 8 && std::abs(a.G - b.G) < 8 && std::abs(a.B - b.B) < 8 && a.A == 255;
+    };
+    EXPECT_TRUE(near(PixelAt(*g, static_cast<int>(20 * scale), static_cast<int>(20 * scale)), jpegColour));
+    EXPECT_TRUE(near(PixelAt(*g, static_cast<int>(95 * scale), static_cast<int>(45 * scale)), jpegColour));
+    EXPECT_EQ(PixelAt(*g, static_cast<int>(110 * scale), static_cast<int>(45 * scale)), COLOR_WHITE);
+    EXPECT_EQ(PixelAt(*g, static_cast<int>(95 * scale), static_cast<int>(60 * scale)), COLOR_WHITE);
+    EXPECT_EQ(PixelAt(*g, static_cast<int>(160 * scale), static_cast<int>(80 * scale)), COLOR_WHITE);
   }
 }
 
