@@ -50,6 +50,7 @@ install-lv2: deps $(RELEASE)/build.ninja
 bench: build
 	$(RELEASE)/bench/tidelark_bench
 	$(RELEASE)/bench/tidelark_lv2_bench
+	$(RELEASE)/bench/tidelark_graphics_bench
 
 clean:
 	rm -rf build
