@@ -60,6 +60,10 @@ const IColor kAddressClickedColor(255, 0, 0, 255);
 
 IRECT Bounds(const ControlBounds& b) { return IRECT(b.l, b.t, b.r, b.b); }
 
+// The information button's action until the information menu is built: the splash, which the
+// menu will follow at the mouse-down point.
+void InformationMenuPlaceholder(IControl* caller) { SplashClickActionFunc(caller); }
+
 const char* AddressOf(EClickAction site)
 {
   switch (site)
@@ -123,10 +127,7 @@ private:
       case EClickAction::kResetEditorScale: return [&plug](IControl* c) { ResetEditorScale(c, plug); };
       case EClickAction::kCopySlotAToB: return [&plug](IControl*) { plug.CopySlotAToB(); };
       case EClickAction::kCopySlotBToA: return [&plug](IControl*) { plug.CopySlotBToA(); };
-      case EClickAction::kInformationMenu:
-        // The splash, then the information menu at the mouse-down point (a placeholder until the
-        // menu is built: the splash alone).
-        return SplashClickActionFunc;
+      case EClickAction::kInformationMenu: return InformationMenuPlaceholder;
       case EClickAction::kEmpty: return EmptyClickActionFunc;
       default: return nullptr;
     }
