@@ -167,11 +167,8 @@ int RunEditor(Args args)
     if (!source || !ReadAll(*source, audio, error))
       return FailCommand(kCommand, error);
   }
-  if (!AcceptsSampleRate(TidelarkConfig(), audio.sampleRateHz))
-    return FailCommand(kCommand, (inputPath.empty() ? std::string("the demo") : Quoted(inputPath)) + " is at " +
-                                   std::to_string(audio.sampleRateHz) +
-                                   " Hz; the plug-in runs at sample rates from " + std::to_string(MinInputRateHz()) +
-                                   " Hz");
+  if (!CheckInputRate(inputPath.empty() ? std::string("the demo") : Quoted(inputPath), audio.sampleRateHz, error))
+    return FailCommand(kCommand, error);
   // The state file is prepared (unnamed) now, so a bad path fails before the window opens.
   PendingOutput stateFile{saveStatePath, {}};
   if (!stateFile.path.empty() && !stateFile.Open(error))

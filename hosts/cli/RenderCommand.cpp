@@ -47,12 +47,8 @@ bool CheckRates(const AudioSource& input, const AudioSource* sideChain, const Re
                 std::string& error)
 {
   const std::string inputName = options.demo ? "the demo" : Quoted(options.inputPath);
-  if (!AcceptsSampleRate(TidelarkConfig(), input.SampleRateHz()))
-  {
-    error = inputName + " is at " + std::to_string(input.SampleRateHz()) +
-            " Hz; the plug-in runs at sample rates from " + std::to_string(MinInputRateHz()) + " Hz";
+  if (!CheckInputRate(inputName, input.SampleRateHz(), error))
     return false;
-  }
   if (sideChain && sideChain->SampleRateHz() != input.SampleRateHz())
   {
     error = "side-chain " + Quoted(options.sidechainPath) + " is at " + std::to_string(sideChain->SampleRateHz()) +

@@ -146,3 +146,12 @@ std::optional<RenderOptions> ParseRenderOptions(Args args, bool& usageError, std
   usageError = false;
   return options;
 }
+
+bool CheckInputRate(const std::string& inputName, int rateHz, std::string& error)
+{
+  if (AcceptsSampleRate(TidelarkConfig(), rateHz))
+    return true;
+  error = inputName + " is at " + std::to_string(rateHz) + " Hz; the plug-in runs at sample rates from " +
+          std::to_string(MinInputRateHz()) + " Hz";
+  return false;
+}

@@ -29,6 +29,9 @@ struct RenderOptions
 constexpr int kMaxBlockSize = 65536;
 // The lowest sample rate the plug-in runs at, from its configuration; files below it are refused.
 int MinInputRateHz();
+// Whether the plug-in runs at the input's rate; if not, the message naming the input and the rates
+// it runs at ("'x.wav' is at 16 Hz; the plug-in runs at sample rates from 2500 Hz").
+bool CheckInputRate(const std::string& inputName, int rateHz, std::string& error);
 
 // On failure returns nothing and says why in error; usageError tells whether the command line's
 // form was wrong (then the usage lines are shown too).

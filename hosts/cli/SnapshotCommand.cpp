@@ -123,11 +123,8 @@ int RunSnapshot(Args args)
     inputPath.empty() ? MemorySource(MakeDemoSignal()) : OpenAudioFile(inputPath, error);
   if (!input)
     return FailCommand(kCommand, error);
-  if (!AcceptsSampleRate(TidelarkConfig(), input->SampleRateHz()))
-    return FailCommand(kCommand, (inputPath.empty() ? std::string("the demo") : Quoted(inputPath)) + " is at " +
-                                   std::to_string(input->SampleRateHz()) +
-                                   " Hz; the plug-in runs at sample rates from " + std::to_string(MinInputRateHz()) +
-                                   " Hz");
+  if (!CheckInputRate(inputPath.empty() ? std::string("the demo") : Quoted(inputPath), input->SampleRateHz(), error))
+    return FailCommand(kCommand, error);
 
   const auto plug = MakeHostedInstance();
   const auto checked = CheckSettings(*plug, std::move(*settings), error);
