@@ -4,7 +4,6 @@
 #include "framework/aax/AAXPlugFactory.h"
 #include "plugin/Tidelark.h"
 #include "presets/UserPresetStore.h"
-#include "ui/TidelarkEditor.h"
 
 const IPlugConfig& GetPlugConfig() { return TidelarkConfig(); }
 
@@ -25,6 +24,5 @@ IPlugAAX* MakePlug()
 {
   TidelarkHooks hooks;
   hooks.applyStartupUserPreset = ApplyStartupUserPreset;
-  hooks.installEditor = InstallTidelarkEditor;
   return new Tidelark(hooks);
 }
