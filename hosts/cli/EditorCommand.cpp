@@ -174,14 +174,13 @@ int RunEditor(Args args)
   if (!stateFile.path.empty() && !stateFile.Open(error))
     return FailCommand(kCommand, error);
 
-  const auto plug = MakeHostedInstance();
-  const auto checked = CheckSettings(*plug, std::move(*settings), error);
-  if (!checked || !ApplySettings(*plug, *checked, kCommand, error))
+  const auto plug = MakeSettledInstance(std::move(*settings), kCommand, error);
+  if (!plug)
+    return FailCommand(kCommand, error);
+  IGraphics* g = OpenInstanceEditor(*plug, error);
+  if (!g)
     return FailCommand(kCommand, error);
   IGEditorDelegate* editor = GetGraphicsEditor(*plug);
-  IGraphics* g = editor ? editor->OpenEditor() : nullptr;
-  if (!g)
-    return FailCommand(kCommand, "the plug-in has no editor");
   auto window = IGraphicsX11Window::Open(*g, nullptr, 0, "Tidelark", error);
   if (!window)
   {

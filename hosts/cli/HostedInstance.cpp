@@ -1,5 +1,6 @@
 #include "hosts/cli/HostedInstance.h"
 
+#include "framework/graphics/IGEditorDelegate.h"
 #include "plugin/Tidelark.h"
 #include "presets/UserPresetStore.h"
 #include "ui/TidelarkEditor.h"
@@ -14,4 +15,22 @@ std::unique_ptr<Tidelark> MakeHostedInstance()
   // A program of our own hosts this instance.
   plug->SetFormatText("APP");
   return plug;
+}
+
+std::unique_ptr<Tidelark> MakeSettledInstance(InstanceSettings settings, const char* command, std::string& error)
+{
+  auto plug = MakeHostedInstance();
+  const auto checked = CheckSettings(*plug, std::move(settings), error);
+  if (!checked || !ApplySettings(*plug, *checked, command, error))
+    return nullptr;
+  return plug;
+}
+
+IGraphics* OpenInstanceEditor(Tidelark& plug, std::string& error)
+{
+  IGEditorDelegate* editor = GetGraphicsEditor(plug);
+  IGraphics* g = editor ? editor->OpenEditor() : nullptr;
+  if (!g)
+    error = "the plug-in has no editor";
+  return g;
 }

@@ -136,9 +136,8 @@ int RunRender(Args args)
                                              error)))
     return Fail(error);
 
-  const auto plug = MakeHostedInstance();
-  const auto checked = CheckSettings(*plug, std::move(*settings), error);
-  if (!checked || !ApplySettings(*plug, *checked, kCommand, error))
+  const auto plug = MakeSettledInstance(std::move(*settings), kCommand, error);
+  if (!plug)
     return Fail(error);
 
   // Every output is prepared (unnamed until committed) before the work, and committed at its end.

@@ -126,14 +126,12 @@ int RunSnapshot(Args args)
   if (!CheckInputRate(inputPath.empty() ? std::string("the demo") : Quoted(inputPath), input->SampleRateHz(), error))
     return FailCommand(kCommand, error);
 
-  const auto plug = MakeHostedInstance();
-  const auto checked = CheckSettings(*plug, std::move(*settings), error);
-  if (!checked || !ApplySettings(*plug, *checked, kCommand, error))
+  const auto plug = MakeSettledInstance(std::move(*settings), kCommand, error);
+  if (!plug)
     return FailCommand(kCommand, error);
-  IGEditorDelegate* editor = GetGraphicsEditor(*plug);
-  IGraphics* g = editor ? editor->OpenEditor() : nullptr;
+  IGraphics* g = OpenInstanceEditor(*plug, error);
   if (!g)
-    return FailCommand(kCommand, "the plug-in has no editor");
+    return FailCommand(kCommand, error);
 
   // The meters reach the open editor after every block, as in a host.
   const double seconds = atSeconds.value_or(kDefaultAtSeconds);
@@ -148,7 +146,7 @@ int RunSnapshot(Args args)
   std::string png;
   if (!RenderToPNGBytes(*g, scale, png, error))
     return FailCommand(kCommand, error);
-  editor->CloseEditor();
+  GetGraphicsEditor(*plug)->CloseEditor();
   std::error_code ec;
   if (!WriteWholeFile(outputPath, png, ec))
     return FailCommand(kCommand, "cannot write " + Quoted(outputPath) + ": " + ec.message());
