@@ -19,7 +19,8 @@
 #include "plugin/Tidelark.h"
 #include "ui/ControlTable.h"
 #include "ui/EditorStyles.h"
-#include "ui/PresetBrowserPlaceholder.h"
+#include "ui/InformationMenu.h"
+#include "ui/PresetControllerMenu.h"
 #include "ui/VUMeterControl.h"
 
 namespace {
@@ -59,10 +60,6 @@ const IColor kResizerColor(255, 100, 100, 100);
 const IColor kAddressClickedColor(255, 0, 0, 255);
 
 IRECT Bounds(const ControlBounds& b) { return IRECT(b.l, b.t, b.r, b.b); }
-
-// The information button's action until the information menu is built: the splash, which the
-// menu will follow at the mouse-down point.
-void InformationMenuPlaceholder(IControl* caller) { SplashClickActionFunc(caller); }
 
 const char* AddressOf(EClickAction site)
 {
@@ -127,7 +124,7 @@ private:
       case EClickAction::kResetEditorScale: return [&plug](IControl* c) { ResetEditorScale(c, plug); };
       case EClickAction::kCopySlotAToB: return [&plug](IControl*) { plug.CopySlotAToB(); };
       case EClickAction::kCopySlotBToA: return [&plug](IControl*) { plug.CopySlotBToA(); };
-      case EClickAction::kInformationMenu: return InformationMenuPlaceholder;
+      case EClickAction::kInformationMenu: return MakeInformationMenuAction();
       case EClickAction::kEmpty: return EmptyClickActionFunc;
       default: return nullptr;
     }
@@ -207,7 +204,7 @@ private:
                          row.tag, group);
         break;
       case EControlClass::kPresetBrowser:
-        mG.AttachControl(std::make_unique<PresetBrowserPlaceholder>(b, style), row.tag, group);
+        mG.AttachControl(std::make_unique<PresetControllerMenu>(b, style, mPlug), row.tag, group);
         break;
     }
   }

@@ -26,8 +26,11 @@
 
 namespace {
 
-// Background and corner resizer, then the 116 rows.
+// Background and corner resizer, then the 116 rows, with the preset browser's six children
+// right after its own row.
 constexpr int kFirstRowIndex = 2;
+constexpr int kBrowserRow = 115;
+constexpr int kBrowserChildren = 6;
 
 class EditorTest : public testing::Test
 {
@@ -49,7 +52,10 @@ protected:
   }
 
   // The control of table row n (1-based).
-  IControl* Row(int n) const { return mG->GetControl(kFirstRowIndex + n - 1); }
+  IControl* Row(int n) const
+  {
+    return mG->GetControl(kFirstRowIndex + n - 1 + (n > kBrowserRow ? kBrowserChildren : 0));
+  }
   std::string Caption(int n) const { return dynamic_cast<ICaptionControl&>(*Row(n)).GetCaptionStr(); }
   void SetValue(int param, double value)
   {
@@ -78,14 +84,14 @@ protected:
 
 TEST_F(EditorTest, TheLayoutAttachesEveryRowOnceAndASecondLayoutAddsNothing)
 {
-  EXPECT_EQ(mG->NControls(), kFirstRowIndex + kNumControlRows);
+  EXPECT_EQ(mG->NControls(), kFirstRowIndex + kNumControlRows + kBrowserChildren);
   EXPECT_NE(dynamic_cast<VUMeterControl*>(Row(3)), nullptr);
   EXPECT_EQ(mG->GetControlWithTag(kCtrlTagVUMeterR), Row(4));
   EXPECT_EQ(mG->GetControlWithTag(kCtrlTagReductionTextL), Row(1));
   EXPECT_EQ(Row(7)->GetParamIdx(), kPower);
   EXPECT_EQ(mG->GetDrawScale(), 1.f);
   LayoutTidelarkEditor(*mG, *mPlug);
-  EXPECT_EQ(mG->NControls(), kFirstRowIndex + kNumControlRows);
+  EXPECT_EQ(mG->NControls(), kFirstRowIndex + kNumControlRows + kBrowserChildren);
 }
 
 TEST_F(EditorTest, CaptionsShowDisplayTextsAndUnits)

@@ -1,0 +1,56 @@
+#include "ui/ProductPages.h"
+
+#include <dlfcn.h>
+
+#include <array>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+std::string ModuleFolder()
+{
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<const void*>(&ModuleFolder), &info) != 0 && info.dli_fname && info.dli_fname[0] == '/')
+    return fs::path(info.dli_fname).parent_path().string();
+  // The main program is reported under the name it was started by, which may be relative.
+  std::error_code error;
+  const fs::path self = fs::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : self.parent_path().string();
+}
+
+std::string FileURL(const std::string& absolutePath)
+{
+  static constexpr std::array<char, 16> kHex = {'0', '1', '2', '3', '4', '5', '6', '7',
+                                                '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
+  std::string url = "file://";
+  for (const unsigned char c : absolutePath)
+  {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
+                       c == '-' || c == '_' || c == '.' || c == '~';
+    if (plain)
+      url += static_cast<char>(c);
+    else
+    {
+      url += '%';
+      url += kHex[c >> 4];
+      url += kHex[c & 0xF];
+    }
+  }
+  return url;
+}
+
+std::string PageAddress(const std::string& moduleFolder, const char* file, const char* onlineURL)
+{
+  if (!moduleFolder.empty())
+  {
+    const fs::path page = fs::path(moduleFolder) / kInstalledPagesFolder / file;
+    std::error_code error;
+    if (page.is_absolute() && fs::is_regular_file(page, error))
+      return FileURL(page.lexically_normal().string());
+  }
+  return onlineURL;
+}
+
+std::string ProductPageAddress() { return PageAddress(ModuleFolder(), kProductPageFile, kProductPageURL); }
+std::string ManualAddress() { return PageAddress(ModuleFolder(), kManualFile, kManualURL); }
