@@ -1,12 +1,17 @@
 // tidelark editor in a real X11 window on a private Xvfb server, driven by xdotool: a click on the
 // power switch, a drag on a large knob and a drag of the corner resizer reach the instance, whose
-// state the command writes when it is asked to stop. Skipped when Xvfb or xdotool is missing.
+// state the command writes when it is asked to stop; and the preset browser saves, shows and
+// resets a user preset, seen in screenshots of its name button. Skipped when Xvfb, xdotool or
+// ImageMagick is missing.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,9 +36,13 @@ protected:
     mDisplayVar = "DISPLAY=";
     mDisplayVar += mServer->Display();
     for (char** e = environ; *e; ++e)
-      if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "LSAN_OPTIONS=", 13) != 0)
+      if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "LSAN_OPTIONS=", 13) != 0 &&
+          std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0)
         mEnv.push_back(*e);
     mEnv.push_back(mDisplayVar.data());
+    // The user preset files go to the scratch folder.
+    mXdgVar = "XDG_DATA_HOME=" + mCli.Path("data");
+    mEnv.push_back(mXdgVar.data());
     // Under the address sanitizer: what libcairo keeps for the display until the tool exits is not ours.
     mEnv.push_back(mLsanOptions.data());
     mEnv.push_back(nullptr);
@@ -91,8 +100,36 @@ protected:
     return out;
   }
 
+  // Moves the pointer into the window at (x, y), presses and releases the left button.
+  void ClickAt(const std::string& window, int x, int y)
+  {
+    EXPECT_EQ(XDoTool({"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  // Keys to the window under the pointer (the server's focus follows it).
+  void Keys(const std::vector<std::string>& keys)
+  {
+    std::vector<std::string> args{"key", "--delay", "30"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    EXPECT_EQ(XDoTool(args), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  // The pixels of a rectangle of the window, as raw RGB bytes (empty when the capture failed).
+  std::string Pixels(const std::string& window, int x, int y, int w, int h)
+  {
+    const std::string png = mCli.Path("crop.png");
+    const std::string geometry = std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" +
+                                 std::to_string(y);
+    std::vector<std::string> import{"/usr/bin/import", "-window", window, "-crop", geometry, "+repage", png};
+    const pid_t pid = Spawn(import, nullptr, mEnv.data());
+    ::waitpid(pid, nullptr, 0);
+    return Capture({"/usr/bin/convert", png, "-depth", "8", "rgb:-"});
+  }
+
+  CliRunner mCli;
   std::unique_ptr<Xvfb> mServer;
   std::string mDisplayVar;
+  std::string mXdgVar;
   std::string mLsanOptions = "LSAN_OPTIONS=suppressions=" TIDELARK_SOURCE_DIR "/tests/support/lsan-third-party.supp";
   std::vector<char*> mEnv;
   pid_t mTool = -1;
@@ -100,8 +137,7 @@ protected:
 
 TEST_F(EditorWindow, ClicksAndDragsReachTheInstanceAndItsStateIsSavedOnStop)
 {
-  CliRunner cli;
-  const std::string state = cli.Path("edited.tlk");
+  const std::string state = mCli.Path("edited.tlk");
   mTool = Spawn({TIDELARK_CLI, "editor", "--save-state", state}, nullptr, mEnv.data());
   ASSERT_GT(mTool, 0);
   const std::string window = WaitForWindow();
@@ -131,6 +167,70 @@ TEST_F(EditorWindow, ClicksAndDragsReachTheInstanceAndItsStateIsSavedOnStop)
   EXPECT_GT(DoubleAt(bytes, kLWetGain), 0.5);
   EXPECT_GT(DoubleAt(bytes, kPluginScale), 1.3);
   EXPECT_LE(DoubleAt(bytes, kPluginScale), 2.0);
+}
+
+TEST_F(EditorWindow, ThePresetBrowserSavesShowsAndResetsAUserPreset)
+{
+  if (!Installed("/usr/bin/import") || !Installed("/usr/bin/convert"))
+    GTEST_SKIP() << "ImageMagick is not installed";
+  mTool = Spawn({TIDELARK_CLI, "editor"}, nullptr, mEnv.data());
+  ASSERT_GT(mTool, 0);
+  const std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty()) << "no editor window appeared";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+  // The name button's face (308..594 x 1..24), the arrows, the two icons; the text buttons act
+  // when their 100 ms splash ends, the icons on the press. The menu highlights the current slot
+  // (0), so seven steps down reach slot 7.
+  auto name = [&] { return Pixels(window, 310, 3, 282, 20); };
+  const std::string choose = name();
+  ASSERT_FALSE(choose.empty()) << "no screenshot";
+  const std::vector<std::string> down7(7, "Down");
+
+  ClickAt(window, 611, 12); // save icon
+  ClickAt(window, 450, 12); // the slot menu
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Keys(down7);
+  Keys({"Return"}); // slot 7: the name field opens over the name button
+  ClickAt(window, 450, 12); // into the field: the text entry, the prompt selected
+  EXPECT_EQ(XDoTool({"type", "--delay", "30", "Tide Seven"}), 0);
+  Keys({"Return"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const std::string saved = name();
+
+  const std::filesystem::path file = mCli.Dir() / "data" / "Quillmere" / "Tidelark Presets" / "7 User Preset.json";
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find(R"("PresetName":"Tide Seven")"), std::string::npos) << text.str();
+  EXPECT_NE(saved, choose);
+
+  // Slot 7 from the menu, a step away to slot 8 and back: the stored name shows again.
+  ClickAt(window, 450, 12);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Keys(down7);
+  Keys({"Return"});
+  EXPECT_EQ(name(), saved);
+  ClickAt(window, 287, 12);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_NE(name(), saved);
+  ClickAt(window, 262, 12);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(name(), saved);
+
+  // Reset: the delete icon, then slot 7 (the current one, highlighted) from the menu.
+  ClickAt(window, 633, 12);
+  ClickAt(window, 450, 12);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Keys({"Return"});
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_NE(name(), saved);
+
+  ASSERT_EQ(::kill(mTool, SIGTERM), 0);
+  int status = -1;
+  ::waitpid(mTool, &status, 0);
+  mTool = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 } // namespace
