@@ -39,10 +39,11 @@ test: deps $(RELEASE)/build.ninja $(ASAN)/build.ninja $(PLAIN)/build.ninja
 	cmake --build $(PLAIN) -j $(JOBS) --target tidelark_dsp_tests tidelark_reference_tests
 	$(PLAIN)/tests/dsp/tidelark_dsp_tests --gtest_brief=1 && $(PLAIN)/tests/reference/tidelark_reference_tests --gtest_brief=1
 
-# The LV2 bundle, built and copied to $(LV2_INSTALL_DIR) (default ~/.lv2), replacing an earlier copy.
+# The LV2 bundle with its manual (docs/), built and copied to $(LV2_INSTALL_DIR) (default ~/.lv2),
+# replacing an earlier copy.
 LV2_INSTALL_DIR ?= $(HOME)/.lv2
 install-lv2: deps $(RELEASE)/build.ninja
-	cmake --build $(RELEASE) -j $(JOBS) --target tidelark_lv2_bundle
+	cmake --build $(RELEASE) -j $(JOBS) --target tidelark_lv2_bundle tidelark_docs
 	mkdir -p "$(LV2_INSTALL_DIR)"
 	rm -rf "$(LV2_INSTALL_DIR)/tidelark.lv2"
 	cp -R $(RELEASE)/lv2/tidelark.lv2 "$(LV2_INSTALL_DIR)/"

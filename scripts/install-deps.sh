@@ -12,6 +12,7 @@ packages=(
   libcairo2-dev libfreetype-dev libjpeg62-turbo-dev libx11-dev
   xvfb xdotool imagemagick
   fonts-roboto-unhinted fonts-lato
+  cmark-gfm chromium
 )
 # npm fetches the one font Debian does not package (below); a machine whose Node.js already
 # brings npm keeps it.
