@@ -78,6 +78,7 @@ void PrintSummary(const RenderOptions& options, const AudioSource& input, const 
               input.NChannels() == 1 ? "mono" : "stereo", input.SampleRateHz());
   std::printf("                          %8s %8s\n", "input", "output");
   std::printf("  peak (dBFS)             %s %s\n", Figure(in.peakDbfs).c_str(), Figure(out.peakDbfs).c_str());
+  std::printf("  true peak (dBTP)        %s %s\n", Figure(in.truePeakDbtp).c_str(), Figure(out.truePeakDbtp).c_str());
   std::printf("  loudness (LUFS)         %s %s\n", Figure(in.loudnessLufs).c_str(), Figure(out.loudnessLufs).c_str());
   std::printf("  deepest gain reduction  %s dB\n", Figure(result.deepestReductionDb, 0).c_str());
   if (speed > 0.0)

@@ -52,9 +52,10 @@ constexpr const char* kRenderHelpAfterSettings =
   "                      and a bass line, stereo, 48 kHz\n"
   "  --help              show this help\n"
   "\n"
-  "At the end a summary goes to stdout: duration, peak (dBFS) and integrated loudness (LUFS)\n"
-  "of input and output, the deepest gain reduction the meters showed, and the processing\n"
-  "speed as a multiple of real time. Loudness is measured at rates from ";
+  "At the end a summary goes to stdout: duration, sample peak (dBFS), true peak between the\n"
+  "samples (dBTP) and integrated loudness (LUFS) of input and output, the deepest gain\n"
+  "reduction the meters showed, and the processing speed as a multiple of real time.\n"
+  "Loudness and true peak are measured at rates from ";
 constexpr const char* kRenderHelpOutro =
   " Hz;\n"
   "elsewhere, and for any figure that does not exist, the summary says \"n/a\".\n"
