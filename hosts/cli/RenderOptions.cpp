@@ -47,6 +47,10 @@ constexpr const char* kRenderHelpAfterSettings =
   "                      the gain-reduction values the meters show after that block\n"
   "  --save-input FILE   also write the input as processed (with --demo: the synthesised\n"
   "                      demo) in OUT's sample format\n"
+  "  --plot FILE.png     a picture of the render (1200x700 PNG): input and output short-term\n"
+  "                      loudness (sample peak where loudness is not measured) with the\n"
+  "                      times the output's true peak exceeds 0 dBTP marked, and each\n"
+  "                      strip's gain reduction, over time\n"
   "\n"
   "  --demo              instead of IN, use the built-in demo: 8 seconds of drum-like hits\n"
   "                      and a bass line, stereo, 48 kHz\n"
@@ -94,6 +98,7 @@ std::optional<RenderOptions> ParseRenderOptions(Args args, bool& usageError, std
   parser.add_option("--save-state", options.saveStatePath)->check(kFileName);
   parser.add_option("--meters", options.metersPath)->check(kFileName);
   parser.add_option("--save-input", options.saveInputPath)->check(kFileName);
+  parser.add_option("--plot", options.plotPath)->check(kFileName);
   parser.add_option("files", files);
   if (!ParseCommandLine(parser, args, error))
     return std::nullopt;
