@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "hosts/cli/PlotFonts.h"
@@ -58,7 +59,7 @@ double NiceStep(double span, int maxTicks)
 }
 
 // Decimals that tell tick values step apart.
-int DecimalsFor(double step) { return step >= 1.0 ? 0 : step >= 0.1 ? 1 : 2; }
+int DecimalsFor(double step) { return std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9))); }
 
 std::string TickText(double value, double step)
 {
@@ -195,7 +196,7 @@ void DrawPanelFrame(cairo_t* cr, const PlotFonts& fonts, const PlotRect& panel, 
   fonts.Select(cr, EPlotFontWeight::Regular, kLabelSize);
   cairo_save(cr);
   cairo_translate(cr, 26.0, panel.y + panel.height / 2.0);
-  cairo_rotate(cr, -M_PI / 2.0);
+  cairo_rotate(cr, -std::numbers::pi / 2.0);
   DrawText(cr, FitText(cr, axisTitle, panel.height), 0.0, 0.0, 0.5);
   cairo_restore(cr);
 }
@@ -223,24 +224,39 @@ void DrawSeries(cairo_t* cr, const std::vector<TimelineWindow>& windows, double 
   if (dashed)
     cairo_set_dash(cr, kDash, 2, 0.0);
   SetColour(cr, colour);
-  bool drawing = false;
+  // Runs of finite values become lines; a value alone (a render shorter than two windows, or
+  // between silences) becomes a dot, which a line through one point would not show.
+  std::vector<std::pair<double, double>> dots;
+  size_t runLength = 0;
+  double lastX = 0.0, lastY = 0.0;
+  auto endRun = [&] {
+    if (runLength == 1)
+      dots.emplace_back(lastX, lastY);
+    runLength = 0;
+  };
   for (const TimelineWindow& w : windows)
   {
     const double db = value(w);
     if (!std::isfinite(db))
     {
-      drawing = false;
+      endRun();
       continue;
     }
-    const double x = XOf(w.endSeconds, duration, panel);
-    const double y = YOf(db, range, panel);
-    if (drawing)
-      cairo_line_to(cr, x, y);
+    lastX = XOf(w.endSeconds, duration, panel);
+    lastY = YOf(db, range, panel);
+    if (runLength++ > 0)
+      cairo_line_to(cr, lastX, lastY);
     else
-      cairo_move_to(cr, x, y);
-    drawing = true;
+      cairo_move_to(cr, lastX, lastY);
   }
+  endRun();
   cairo_stroke(cr);
+  for (const auto& [x, y] : dots)
+  {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x, y, kLineWidth, 0.0, 2.0 * std::numbers::pi);
+  }
+  cairo_fill(cr);
   cairo_restore(cr);
 }
 
@@ -293,12 +309,21 @@ void DrawTimeAxis(cairo_t* cr, const PlotFonts& fonts, const AxisRange& time)
   DrawText(cr, "Time (s)", panel.x + panel.width / 2.0, panel.y + panel.height + 44.0, 0.5);
 }
 
+// What stands before a legend's text: the line as drawn in the panel, a filled square for a
+// mark, or nothing for a note.
+enum class ESwatch
+{
+  Line,
+  DashedLine,
+  Block,
+  None,
+};
+
 struct LegendEntry
 {
   std::string text;
   PlotColour colour;
-  bool block;   // a filled square instead of a line
-  bool dashed;  // the line dashed as in the panel
+  ESwatch swatch;
 };
 
 // The panel's name at its top left and its legend at its top right, above the panel.
@@ -315,27 +340,29 @@ void DrawPanelHeader(cairo_t* cr, const PlotFonts& fonts, const PlotRect& panel,
   constexpr double kEntryGap = 22.0;
   double width = 0.0;
   for (const LegendEntry& entry : legend)
-    width += kLegendSwatchWidth + kSwatchGap + TextWidth(cr, entry.text) + kEntryGap;
+    width += (entry.swatch == ESwatch::None ? 0.0 : kLegendSwatchWidth + kSwatchGap) + TextWidth(cr, entry.text) +
+             kEntryGap;
   double x = panel.x + panel.width - (width - kEntryGap);
   for (const LegendEntry& entry : legend)
   {
     SetColour(cr, entry.colour);
-    if (entry.block)
+    if (entry.swatch == ESwatch::Block)
     {
       cairo_rectangle(cr, x + kLegendSwatchWidth / 2.0 - 5.0, baseline - 9.0, 10.0, 10.0);
       cairo_fill(cr);
     }
-    else
+    else if (entry.swatch != ESwatch::None)
     {
       cairo_set_line_width(cr, kLineWidth + 1.0);
-      cairo_set_dash(cr, kDash, entry.dashed ? 2 : 0, 0.0);
+      cairo_set_dash(cr, kDash, entry.swatch == ESwatch::DashedLine ? 2 : 0, 0.0);
       cairo_move_to(cr, x, baseline - 4.0);
       cairo_line_to(cr, x + kLegendSwatchWidth, baseline - 4.0);
       cairo_stroke(cr);
       cairo_set_dash(cr, nullptr, 0, 0.0);
     }
-    x += kLegendSwatchWidth + kSwatchGap;
-    SetColour(cr, kTextColour);
+    if (entry.swatch != ESwatch::None)
+      x += kLegendSwatchWidth + kSwatchGap;
+    SetColour(cr, entry.swatch == ESwatch::None ? entry.colour : kTextColour);
     DrawText(cr, entry.text, x, baseline);
     x += TextWidth(cr, entry.text) + kEntryGap;
   }
@@ -388,13 +415,13 @@ void Draw(cairo_t* cr, const RenderTimeline& timeline, const PlotTitles& titles)
   DrawSeries(cr, windows, duration, top, level, kPlotInputColour, false, [](const TimelineWindow& w) { return w.inputDb; });
   DrawSeries(cr, windows, duration, top, level, kPlotOutputColour, false, [](const TimelineWindow& w) { return w.outputDb; });
   DrawPanelBorder(cr, top);
-  std::vector<LegendEntry> levelLegend = {{"Input", kPlotInputColour, false, false},
-                                             {"Output", kPlotOutputColour, false, false}};
+  std::vector<LegendEntry> levelLegend = {{"Input", kPlotInputColour, ESwatch::Line},
+                                             {"Output", kPlotOutputColour, ESwatch::Line}};
   if (timeline.MeasuresTruePeak())
-    levelLegend.push_back({"true peak > 0 dBTP", kPlotOverColour, true, false});
+    levelLegend.push_back({"true peak > 0 dBTP", kPlotOverColour, ESwatch::Block});
   else
     levelLegend.push_back({"true peak not measured at " + std::to_string(timeline.SampleRateHz()) + " Hz",
-                           kQuietTextColour, true, false});
+                           kQuietTextColour, ESwatch::None});
   DrawPanelHeader(cr, fonts, top, "Level", levelLegend);
 
   const PlotRect& bottom = kPlotReductionPanel;
@@ -405,7 +432,7 @@ void Draw(cairo_t* cr, const RenderTimeline& timeline, const PlotTitles& titles)
              [](const TimelineWindow& w) { return w.reductionRightDb; });
   DrawPanelBorder(cr, bottom);
   DrawPanelHeader(cr, fonts, bottom, "Gain reduction (deepest per 100 ms)",
-                  {{"Left strip", kPlotLeftStripColour, false, false}, {"Right strip", kPlotRightStripColour, false, true}});
+                  {{"Left strip", kPlotLeftStripColour, ESwatch::Line}, {"Right strip", kPlotRightStripColour, ESwatch::DashedLine}});
 
   DrawTimeAxis(cr, fonts, time);
 }
