@@ -9,6 +9,7 @@
 #include "hosts/cli/MeterCapture.h"
 #include "hosts/cli/MeterCsv.h"
 #include "hosts/cli/ProgressBar.h"
+#include "hosts/cli/RenderTimeline.h"
 #include "hosts/cli/SignalSummary.h"
 #include "plugin/Tidelark.h"
 
@@ -137,6 +138,8 @@ bool RenderThrough(Tidelark& plug, const RenderStreams& streams, const RenderSet
       done += blockFrames;
       if (streams.meters)
         streams.meters->AddRow(done, capture);
+      if (streams.timeline)
+        streams.timeline->AddMeterReading(done, capture.DbLeft(), capture.DbRight());
       result.deepestReductionDb = std::min({result.deepestReductionDb, capture.DbLeft(), capture.DbRight()});
     }
     processing += std::chrono::steady_clock::now() - before;
@@ -145,6 +148,8 @@ bool RenderThrough(Tidelark& plug, const RenderStreams& streams, const RenderSet
       streams.inputMeter->Add(in);
     if (streams.outputMeter)
       streams.outputMeter->Add(out);
+    if (streams.timeline)
+      streams.timeline->AddAudio(in, out);
     if (streams.output && !streams.output->Write(out, error))
       return false;
     if (streams.inputCopy && !streams.inputCopy->Write(in, error))

@@ -10,6 +10,7 @@ class AudioSource;
 class AudioWriter;
 class MeterCsvWriter;
 class ProgressBar;
+class RenderTimeline;
 class SignalMeter;
 class Tidelark;
 
@@ -30,6 +31,7 @@ struct RenderStreams
   MeterCsvWriter* meters = nullptr;
   SignalMeter* inputMeter = nullptr;
   SignalMeter* outputMeter = nullptr;
+  RenderTimeline* timeline = nullptr;  // given every block's meter readings and every chunk's audio
   ProgressBar* progress = nullptr;
 };
 

@@ -1,5 +1,5 @@
 // tidelark render: runs an audio file (or the built-in demo) through a new instance and
-// writes the result, with an optional saved state, meters CSV and copy of the input.
+// writes the result, with an optional saved state, meters CSV, copy of the input and plot.
 
 #include <cmath>
 #include <cstdio>
@@ -22,6 +22,8 @@
 #include "hosts/cli/PendingOutput.h"
 #include "hosts/cli/ProgressBar.h"
 #include "hosts/cli/RenderOptions.h"
+#include "hosts/cli/RenderPlot.h"
+#include "hosts/cli/RenderTimeline.h"
 #include "hosts/cli/InstanceSettings.h"
 #include "hosts/cli/SignalSummary.h"
 #include "hosts/cli/StateFile.h"
@@ -78,10 +80,37 @@ void PrintSummary(const RenderOptions& options, const AudioSource& input, const 
               input.NChannels() == 1 ? "mono" : "stereo", input.SampleRateHz());
   std::printf("                          %8s %8s\n", "input", "output");
   std::printf("  peak (dBFS)             %s %s\n", Figure(in.peakDbfs).c_str(), Figure(out.peakDbfs).c_str());
+  std::printf("  true peak (dBTP)        %s %s\n", Figure(in.truePeakDbtp).c_str(), Figure(out.truePeakDbtp).c_str());
   std::printf("  loudness (LUFS)         %s %s\n", Figure(in.loudnessLufs).c_str(), Figure(out.loudnessLufs).c_str());
   std::printf("  deepest gain reduction  %s dB\n", Figure(result.deepestReductionDb, 0).c_str());
   if (speed > 0.0)
     std::printf("  speed                   %.1f x real time\n", speed);
+}
+
+// The plot's titles: the settings in the order they were applied ("default settings" when none
+// was given), and the input with its rate, channels and length.
+PlotTitles MakePlotTitles(const RenderOptions& options, const AudioSource& input, double durationSeconds)
+{
+  const SettingsOptions& settings = options.settings;
+  std::vector<std::string> parts;
+  if (!settings.statePath.empty())
+    parts.push_back("state \"" + settings.statePath + "\"");
+  if (settings.preset)
+    parts.push_back("preset \"" + *settings.preset + "\"");
+  if (settings.slot)
+    parts.push_back("slot " + *settings.slot);
+  for (const std::string& assignment : settings.assignments)
+    parts.push_back(assignment);
+  PlotTitles titles;
+  for (const std::string& part : parts)
+    titles.settings += (titles.settings.empty() ? "" : ", ") + part;
+  if (titles.settings.empty())
+    titles.settings = "default settings";
+  char details[96];
+  std::snprintf(details, sizeof details, ", %d Hz, %s, %.3f s", input.SampleRateHz(),
+                input.NChannels() == 1 ? "mono" : "stereo", durationSeconds);
+  titles.source = (options.demo ? std::string("demo") : options.inputPath) + details;
+  return titles;
 }
 
 } // namespace
@@ -107,7 +136,8 @@ int RunRender(Args args)
         {{"OUT", options.outputPath},
          {"--save-state", options.saveStatePath},
          {"--meters", options.metersPath},
-         {"--save-input", options.saveInputPath}}))
+         {"--save-input", options.saveInputPath},
+         {"--plot", options.plotPath}}))
     return Fail(*clash);
 
   // Inputs, each checked where it enters.
@@ -145,7 +175,8 @@ int RunRender(Args args)
   PendingOutput stateFile{options.saveStatePath, {}};
   PendingOutput inputCopyFile{options.saveInputPath, {}};
   PendingOutput metersFile{options.metersPath, {}};
-  PendingOutput* const outputs[] = {&outFile, &stateFile, &inputCopyFile, &metersFile};
+  PendingOutput plotFile{options.plotPath, {}};
+  PendingOutput* const outputs[] = {&outFile, &stateFile, &inputCopyFile, &metersFile, &plotFile};
   for (PendingOutput* output : outputs)
     if (!output->path.empty() && !output->Open(error))
       return Fail(error);
@@ -171,6 +202,9 @@ int RunRender(Args args)
 
   SignalMeter inputMeter(nChannels, rateHz);
   SignalMeter outputMeter(nChannels, rateHz);
+  std::optional<RenderTimeline> timeline;
+  if (!plotFile.path.empty())
+    timeline.emplace(nChannels, rateHz);
   const double expectedSeconds = static_cast<double>(input->ExpectedFrames()) / rateHz;
   ProgressBar progress(input->ExpectedFrames(), expectedSeconds > kProgressMinSeconds);
   RenderStreams streams;
@@ -181,6 +215,7 @@ int RunRender(Args args)
   streams.meters = meters ? &*meters : nullptr;
   streams.inputMeter = &inputMeter;
   streams.outputMeter = &outputMeter;
+  streams.timeline = timeline ? &*timeline : nullptr;
   streams.progress = &progress;
   RenderResult result;
   if (!RenderThrough(*plug, streams, RenderSetup{options.blockSize, options.tempoBpm}, result, error))
@@ -188,6 +223,16 @@ int RunRender(Args args)
 
   if (!outWriter.Finish(error) || (saveInputFormat && !inputCopyWriter.Finish(error)))
     return Fail(error);
+  if (timeline)
+  {
+    timeline->Finish();
+    std::string png;
+    if (!DrawRenderPlot(*timeline, MakePlotTitles(options, *input, timeline->DurationSeconds()), png, error))
+      return Fail(error);
+    std::error_code ec;
+    if (!plotFile.file.Write(png, ec))
+      return Fail("cannot write " + Quoted(plotFile.path) + ": " + ec.message());
+  }
   for (PendingOutput* output : outputs)
     if (!output->path.empty() && !output->Commit(error))
       return Fail(error);

@@ -47,14 +47,19 @@ constexpr const char* kRenderHelpAfterSettings =
   "                      the gain-reduction values the meters show after that block\n"
   "  --save-input FILE   also write the input as processed (with --demo: the synthesised\n"
   "                      demo) in OUT's sample format\n"
+  "  --plot FILE.png     a picture of the render over time (1200x700 PNG): the short-term\n"
+  "                      loudness of input and output (sample peak per 100 ms where\n"
+  "                      loudness is not measured), the stretches where the output's true\n"
+  "                      peak exceeds 0 dBTP marked, and each strip's gain reduction\n"
   "\n"
   "  --demo              instead of IN, use the built-in demo: 8 seconds of drum-like hits\n"
   "                      and a bass line, stereo, 48 kHz\n"
   "  --help              show this help\n"
   "\n"
-  "At the end a summary goes to stdout: duration, peak (dBFS) and integrated loudness (LUFS)\n"
-  "of input and output, the deepest gain reduction the meters showed, and the processing\n"
-  "speed as a multiple of real time. Loudness is measured at rates from ";
+  "At the end a summary goes to stdout: duration, sample peak (dBFS), true peak between the\n"
+  "samples (dBTP) and integrated loudness (LUFS) of input and output, the deepest gain\n"
+  "reduction the meters showed, and the processing speed as a multiple of real time.\n"
+  "Loudness and true peak are measured at rates from ";
 constexpr const char* kRenderHelpOutro =
   " Hz;\n"
   "elsewhere, and for any figure that does not exist, the summary says \"n/a\".\n"
@@ -93,6 +98,7 @@ std::optional<RenderOptions> ParseRenderOptions(Args args, bool& usageError, std
   parser.add_option("--save-state", options.saveStatePath)->check(kFileName);
   parser.add_option("--meters", options.metersPath)->check(kFileName);
   parser.add_option("--save-input", options.saveInputPath)->check(kFileName);
+  parser.add_option("--plot", options.plotPath)->check(kFileName);
   parser.add_option("files", files);
   if (!ParseCommandLine(parser, args, error))
     return std::nullopt;

@@ -24,6 +24,7 @@ struct RenderOptions
   int blockSize = 512;
   double tempoBpm = 120.0;
   std::string metersPath;      // --meters
+  std::string plotPath;        // --plot
 };
 
 constexpr int kMaxBlockSize = 65536;

@@ -9,12 +9,16 @@ namespace
 constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
 }
 
-// Integrated loudness through libebur128, fed interleaved frames.
+// Integrated loudness and true peak through libebur128, fed interleaved frames. The true peak
+// is the highest level of the signal between its samples as well as at them (libebur128
+// oversamples it), which is what a digital-to-analogue converter reconstructs.
 class SignalMeter::Loudness
 {
 public:
   Loudness(int nChannels, int sampleRateHz)
-    : mState(ebur128_init(static_cast<unsigned>(nChannels), static_cast<unsigned long>(sampleRateHz), EBUR128_MODE_I))
+    : mState(ebur128_init(static_cast<unsigned>(nChannels), static_cast<unsigned long>(sampleRateHz),
+                          EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK)),
+      mNChannels(static_cast<unsigned>(nChannels))
   {
   }
   ~Loudness()
@@ -43,8 +47,25 @@ public:
     return lufs;
   }
 
+  // dBTP, the highest over the channels; -inf for silence; nothing when it could not be measured.
+  std::optional<double> TruePeakDbtp() const
+  {
+    if (!mState || mFailed)
+      return std::nullopt;
+    double highest = 0.0;
+    for (unsigned ch = 0; ch < mNChannels; ++ch)
+    {
+      double peak = 0.0;
+      if (ebur128_true_peak(mState, ch, &peak) != EBUR128_SUCCESS)
+        return std::nullopt;
+      highest = std::fmax(highest, peak);
+    }
+    return highest > 0.0 ? 20.0 * std::log10(highest) : kMinusInfinity;
+  }
+
 private:
   ebur128_state* mState;
+  unsigned mNChannels;
   bool mFailed = false;
   std::vector<double> mInterleaved;
 };
@@ -76,6 +97,9 @@ SignalSummary SignalMeter::Summary() const
   summary.durationSeconds = mSampleRateHz > 0 ? static_cast<double>(mFrames) / mSampleRateHz : 0.0;
   summary.peakDbfs = mPeak > 0.0 ? 20.0 * std::log10(mPeak) : kMinusInfinity;
   if (mLoudness)
+  {
     summary.loudnessLufs = mLoudness->Lufs();
+    summary.truePeakDbtp = mLoudness->TruePeakDbtp();
+  }
   return summary;
 }

@@ -52,6 +52,9 @@ TEST(RenderInputs, EverySampleRateIsRenderedOrRefusedAndTheSummaryNamesNoFigureT
     ASSERT_EQ(r.exitStatus, 0) << r.err;
     const std::string loudness = SummaryLine(r.out, "loudness");
     EXPECT_EQ(loudness.find("n/a") != std::string::npos, !c.loudnessMeasured) << loudness;
+    const std::string truePeak = SummaryLine(r.out, "true peak (dBTP)");
+    ASSERT_FALSE(truePeak.empty()) << r.out;
+    EXPECT_EQ(truePeak.find("n/a") != std::string::npos, !c.loudnessMeasured) << truePeak;
     EXPECT_EQ(r.out.find("inf"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("nan"), std::string::npos) << r.out;
     const TestAudio out = ReadTestAudio(cli.Path("out.wav"));

@@ -132,6 +132,8 @@ TEST(RenderOutputs, NoOutputMayNameAnInputOrAnotherOutput)
     {"state and meters", {"--save-state", "x", "--meters", "x", "in.wav", "out.wav"}, "--save-state", "--meters"},
     {"two names of one new file", {"--meters", "new.csv", "--save-state", "sub/../new.csv", "in.wav", "out.wav"},
      "--save-state", "--meters"},
+    {"plot over IN", {"--plot", "in.wav", "in.wav", "out.wav"}, "--plot", "IN"},
+    {"plot over the meters", {"--meters", "p.png", "--plot", "./p.png", "in.wav", "out.wav"}, "--meters", "--plot"},
   };
   for (const Case& c : cases)
   {
