@@ -60,12 +60,13 @@ bool CheckRates(const AudioSource& input, const AudioSource* sideChain, const Re
   return true;
 }
 
-// A figure of the summary: "-inf" for silence, "n/a" where it does not exist.
+// A figure of the summary: "-inf" for silence, "n/a" where it does not exist. A value that rounds
+// to zero shows as 0.00, never as "-0.00".
 std::string Figure(std::optional<double> value, int width = 8)
 {
   char text[32];
   if (value && std::isfinite(*value))
-    std::snprintf(text, sizeof text, "%*.2f", width, *value);
+    std::snprintf(text, sizeof text, "%*.2f", width, std::fabs(*value) < 0.005 ? 0.0 : *value);
   else
     std::snprintf(text, sizeof text, "%*s", width, value && *value < 0.0 ? "-inf" : "n/a");
   return text;

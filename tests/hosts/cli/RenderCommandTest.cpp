@@ -116,6 +116,16 @@ TEST(RenderCommand, DemoEndToEndWritesInputOutputMetersAndSummary)
   EXPECT_NE(r.out.find(deepestText), std::string::npos) << deepestText << "\n" << r.out;
 }
 
+TEST(RenderCommand, AReductionThatRoundsToZeroIsNotPrintedNegative)
+{
+  // "Loud Stereo Driver" reduces the demo by less than 0.005 dB at its deepest.
+  const CliRunner cli;
+  const CliResult r = cli.Run({"render", "--demo", "--preset", "Loud Stereo Driver", "out.wav"});
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_NE(r.out.find("deepest gain reduction  0.00 dB"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("-0.00"), std::string::npos) << r.out;
+}
+
 TEST(RenderCommand, OutputKeepsChannelsAndRateAndChoosesTheSampleFormat)
 {
   struct Case
