@@ -37,12 +37,20 @@ protected:
     mDisplayVar += mServer->Display();
     for (char** e = environ; *e; ++e)
       if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "LSAN_OPTIONS=", 13) != 0 &&
-          std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0)
+          std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 && std::strncmp(*e, "PATH=", 5) != 0)
         mEnv.push_back(*e);
     mEnv.push_back(mDisplayVar.data());
     // The user preset files go to the scratch folder.
     mXdgVar = "XDG_DATA_HOME=" + mCli.Path("data");
     mEnv.push_back(mXdgVar.data());
+    // The desktop's opener is a script that writes down the address it was given.
+    const std::filesystem::path bin = mCli.Dir() / "bin";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << mCli.Path("opened.txt") << "'\n";
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    mPathVar = "PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin");
+    mEnv.push_back(mPathVar.data());
     // Under the address sanitizer: what libcairo keeps for the display until the tool exits is not ours.
     mEnv.push_back(mLsanOptions.data());
     mEnv.push_back(nullptr);
@@ -130,6 +138,7 @@ protected:
   std::unique_ptr<Xvfb> mServer;
   std::string mDisplayVar;
   std::string mXdgVar;
+  std::string mPathVar;
   std::string mLsanOptions = "LSAN_OPTIONS=suppressions=" TIDELARK_SOURCE_DIR "/tests/support/lsan-third-party.supp";
   std::vector<char*> mEnv;
   pid_t mTool = -1;
@@ -225,6 +234,34 @@ TEST_F(EditorWindow, ThePresetBrowserSavesShowsAndResetsAUserPreset)
   Keys({"Return"});
   EXPECT_FALSE(std::filesystem::exists(file));
   EXPECT_NE(name(), saved);
+
+  ASSERT_EQ(::kill(mTool, SIGTERM), 0);
+  int status = -1;
+  ::waitpid(mTool, &status, 0);
+  mTool = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(EditorWindow, TheInformationMenuOpensTheManualInstalledBesideTheTool)
+{
+  mTool = Spawn({TIDELARK_CLI, "editor"}, nullptr, mEnv.data());
+  ASSERT_GT(mTool, 0);
+  const std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty()) << "no editor window appeared";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+  // The (i) button; the menu opens at once with nothing highlighted: the third entry is "Manual".
+  ClickAt(window, 14, 12);
+  Keys({"Down", "Down", "Down", "Return"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+  const std::filesystem::path manual = std::filesystem::path(TIDELARK_CLI).parent_path() / "docs" / "manual.html";
+  const std::string expected =
+    std::filesystem::is_regular_file(manual) ? "file://" + std::filesystem::canonical(manual).string() : "https://www.quillmere.com/tidelark/manual.html";
+  std::ifstream in(mCli.Path("opened.txt"));
+  std::string opened;
+  std::getline(in, opened);
+  EXPECT_EQ(opened, expected);
 
   ASSERT_EQ(::kill(mTool, SIGTERM), 0);
   int status = -1;
