@@ -18,6 +18,7 @@
 #include "framework/graphics/controls/IVRadioButtonControl.h"
 #include "plugin/Tidelark.h"
 #include "tests/framework/graphics/GraphicsTestSupport.h"
+#include "tests/ui/EditorInstance.h"
 #include "ui/ControlTable.h"
 #include "ui/EditorLayout.h"
 #include "ui/EditorStyles.h"
@@ -37,18 +38,10 @@ class EditorTest : public testing::Test
 protected:
   void SetUp() override
   {
-    TidelarkHooks hooks;
-    hooks.installEditor = &InstallTidelarkEditor;
-    mPlug = std::make_unique<Tidelark>(hooks);
-    mEditor = GetGraphicsEditor(*mPlug);
-    ASSERT_NE(mEditor, nullptr);
-    mG = mEditor->OpenEditor();
+    ASSERT_NE(mInstance.Editor(), nullptr);
+    mPlug = &mInstance.Plug();
+    mG = mInstance.Open();
     ASSERT_NE(mG, nullptr);
-  }
-  void TearDown() override
-  {
-    if (mEditor)
-      mEditor->CloseEditor();
   }
 
   // The control of table row n (1-based).
@@ -77,8 +70,8 @@ protected:
     mG->OnMouseUp(x, y, left);
   }
 
-  std::unique_ptr<Tidelark> mPlug;
-  IGEditorDelegate* mEditor = nullptr;
+  EditorInstance mInstance;
+  Tidelark* mPlug = nullptr;
   IGraphics* mG = nullptr;
 };
 
@@ -203,9 +196,9 @@ TEST_F(EditorTest, TheScaleStepStoresTheEditorScaleWithinOneToTwo)
 
 TEST_F(EditorTest, TheEditorReopensAtTheStoredScale)
 {
-  mEditor->CloseEditor();
+  mInstance.Close();
   mPlug->SetParamDirect(kPluginScale, 1.5);
-  mG = mEditor->OpenEditor();
+  mG = mInstance.Open();
   EXPECT_EQ(mG->GetDrawScale(), 1.5f);
   EXPECT_EQ(mG->WindowWidth(), 1348);
   EXPECT_EQ(mG->WindowHeight(), 750);

@@ -12,13 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/graphics/IGEditorDelegate.h"
 #include "framework/graphics/IGraphics.h"
 #include "framework/graphics/controls/IPopupMenuControl.h"
-#include "plugin/Tidelark.h"
 #include "ui/InformationMenu.h"
 #include "ui/ProductPages.h"
-#include "ui/TidelarkEditor.h"
+#include "tests/ui/EditorInstance.h"
 
 namespace fs = std::filesystem;
 
@@ -27,27 +25,16 @@ namespace {
 class InformationMenuTest : public testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    TidelarkHooks hooks;
-    hooks.installEditor = &InstallTidelarkEditor;
-    mPlug = std::make_unique<Tidelark>(hooks);
-    mEditor = GetGraphicsEditor(*mPlug);
-    ASSERT_NE(mEditor, nullptr);
-    Open();
-  }
-  void TearDown() override { mEditor->CloseEditor(); }
+  void SetUp() override { Open(); }
 
   void Open()
   {
-    mG = mEditor->OpenEditor();
+    mG = mInstance.Open();
     ASSERT_NE(mG, nullptr);
-    mG->SetClock([this] { return mNowMs; });
     mG->SetURLOpener([this](const char* url) {
       mOpened.push_back(url);
       return true;
     });
-    mG->Frame();
   }
   // Presses the information button at (x, y) and chooses the item with the given text.
   void Choose(float x, float y, const std::string& text)
@@ -64,10 +51,8 @@ protected:
     ASSERT_FALSE(mG->IsPopupMenuOpen());
   }
 
-  double mNowMs = 1000.0;
+  EditorInstance mInstance;
   std::vector<std::string> mOpened;
-  std::unique_ptr<Tidelark> mPlug;
-  IGEditorDelegate* mEditor = nullptr;
   IGraphics* mG = nullptr;
 };
 
@@ -110,7 +95,7 @@ TEST_F(InformationMenuTest, TheMenuOpensAtThePressPointAtOnceWhileTheSplashPlays
 TEST_F(InformationMenuTest, ASecondEditorAfterTheFirstWasClosedStillOpensPages)
 {
   Choose(12.f, 12.f, "Manual");
-  mEditor->CloseEditor();
+  mInstance.Close();
   Open();
   Choose(12.f, 12.f, "Read about Ukraine");
   ASSERT_EQ(mOpened.size(), 2u);

@@ -10,16 +10,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "framework/graphics/IGEditorDelegate.h"
 #include "framework/graphics/IGraphics.h"
 #include "framework/graphics/controls/IPopupMenuControl.h"
 #include "framework/graphics/controls/ITextEntryControl.h"
 #include "framework/graphics/controls/IVButtonControl.h"
 #include "plugin/Tidelark.h"
 #include "tests/presets/UserPresetFolder.h"
+#include "tests/ui/EditorInstance.h"
 #include "ui/PresetControllerMenu.h"
 #include "ui/SavePresetField.h"
-#include "ui/TidelarkEditor.h"
 
 namespace {
 
@@ -40,25 +39,20 @@ protected:
   void SetUp() override
   {
     UserPresetFolderTest::SetUp();
-    TidelarkHooks hooks;
-    hooks.installEditor = &InstallTidelarkEditor;
-    mPlug = std::make_unique<Tidelark>(hooks);
-    mEditor = GetGraphicsEditor(*mPlug);
-    ASSERT_NE(mEditor, nullptr);
+    mInstance = std::make_unique<EditorInstance>();
+    mPlug = &mInstance->Plug();
     Open();
   }
   void TearDown() override
   {
-    mEditor->CloseEditor();
+    mInstance.reset();
     UserPresetFolderTest::TearDown();
   }
 
   void Open()
   {
-    mG = mEditor->OpenEditor();
+    mG = mInstance->Open();
     ASSERT_NE(mG, nullptr);
-    mG->SetClock([this] { return mNowMs; });
-    mG->Frame();
     mBrowser = nullptr;
     mG->ForAllControls([this](IControl& c) {
       if (auto* browser = dynamic_cast<PresetControllerMenu*>(&c))
@@ -75,11 +69,7 @@ protected:
     mG->OnMouseUp(x, y, left);
     mG->Frame();
   }
-  void Wait(double ms)
-  {
-    mNowMs += ms;
-    mG->Frame();
-  }
+  void Wait(double ms) { mInstance->Wait(ms); }
   // A text button of the browser: the click, then the end of its splash.
   void Click(float x) { Press(x, kBarY); Wait(kAfterSplashMs); }
   void Key(int vk, const char* text = "") { mG->OnKeyDown(kNameX, kBarY, IKeyPress(vk, text)); }
@@ -120,9 +110,8 @@ protected:
   SavePresetField* Field() const { return dynamic_cast<SavePresetField*>(mG->GetControlWithTag(kSavePresetFieldTag)); }
   nlohmann::json SlotDocument(int slot) const { return nlohmann::json::parse(ReadBytes(SlotFile(slot))); }
 
-  double mNowMs = 1000.0;
-  std::unique_ptr<Tidelark> mPlug;
-  IGEditorDelegate* mEditor = nullptr;
+  std::unique_ptr<EditorInstance> mInstance;
+  Tidelark* mPlug = nullptr;
   IGraphics* mG = nullptr;
   PresetControllerMenu* mBrowser = nullptr;
 };
@@ -339,7 +328,7 @@ TEST_F(PresetBrowserTest, AFailedSaveIsShownNotTheName)
 TEST_F(PresetBrowserTest, ASecondEditorAfterTheFirstWasClosedBrowsesAgain)
 {
   SaveAs(11, "kept");
-  mEditor->CloseEditor();
+  mInstance->Close();
   Open();
   EXPECT_EQ(Shown(), kChoosePresetText);
   EXPECT_EQ(mBrowser->GetMode(), kBrowseLoad);
