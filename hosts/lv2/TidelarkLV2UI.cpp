@@ -4,6 +4,11 @@
 // change of the A/B storage made in the editor (a swap, a copy, a preset recall) is handed back
 // to the instance, so that it survives the editor and an A/B switch the host sends later finds
 // the same settings. The gain-reduction output ports drive the meters and readouts.
+//
+// The storage is handed over on the user-interface thread while the instance runs, as the tool's
+// copy buttons write it: the instance's audio thread touches it only when it applies an A/B
+// switch from its port, and the editor hands the storage over in the tick that writes the switch,
+// before the host passes the switch on to the next run.
 
 #include <array>
 

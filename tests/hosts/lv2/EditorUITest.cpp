@@ -55,13 +55,8 @@ protected:
     sPlugLibrary = dlopen((kBundle + "tidelark.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     sUiLibrary = dlopen((kBundle + "tidelark_ui.so").c_str(), RTLD_NOW | RTLD_LOCAL);
   }
-  static void TearDownTestSuite()
-  {
-    if (sUiLibrary)
-      dlclose(sUiLibrary);
-    if (sPlugLibrary)
-      dlclose(sPlugLibrary);
-  }
+  // The libraries stay loaded until the process ends, as in most hosts: the leak checker of the
+  // sanitizer build then still finds libcairo's per-display allocations by name (suppressed).
 
   void SetUp() override
   {

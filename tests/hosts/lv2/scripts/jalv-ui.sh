@@ -15,6 +15,7 @@ need jalv.gtk3 jalv
 need Xvfb xvfb
 need xdotool xdotool
 need import imagemagick
+need compare imagemagick
 need stdbuf coreutils
 for tool in jack_simple_client jack_connect jack_lsp; do need "$tool" jackd2; done
 
