@@ -29,6 +29,8 @@ public:
   // "Delta", "Plugin Scale" and "Comparison slot" never take part in a swap or copy.
   static bool IsCompared(int paramIdx);
 
+  bool operator==(const Comparison&) const = default;
+
 private:
   std::array<std::array<double, kSlotSize>, kNumSlots> mCompareSlots;
   int mCurrentSlot = 0;

@@ -45,6 +45,9 @@ public:
   void CopySlotAToB() { mComparison.Copy(*this, 0, 1); }
   void CopySlotBToA() { mComparison.Copy(*this, 1, 0); }
   const Comparison& GetComparison() const { return mComparison; }
+  // User-interface thread: takes another object's A/B storage and current slot (an editor that
+  // runs on an object of its own shares them with the host's instance this way).
+  void AdoptComparison(const Comparison& comparison) { mComparison = comparison; }
 
   // Direct set: stores a constrained value without telling the host or running OnParamChange.
   void SetParamDirect(int paramIdx, double value) { GetParam(paramIdx)->Set(value); }

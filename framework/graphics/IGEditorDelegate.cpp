@@ -44,7 +44,11 @@ const IParam* IGEditorDelegate::GetParam(int paramIdx) const
 void IGEditorDelegate::BeginInformHostOfParamChangeFromUI(int paramIdx)
 {
   if (paramIdx >= 0 && paramIdx < mPlug.NParams())
+  {
     mPlug.BeginInformHostOfParamChange(paramIdx);
+    if (mGesture)
+      mGesture(paramIdx, true);
+  }
 }
 
 void IGEditorDelegate::SendParameterValueFromUI(int paramIdx, double normalizedValue)
@@ -55,7 +59,11 @@ void IGEditorDelegate::SendParameterValueFromUI(int paramIdx, double normalizedV
 void IGEditorDelegate::EndInformHostOfParamChangeFromUI(int paramIdx)
 {
   if (paramIdx >= 0 && paramIdx < mPlug.NParams())
+  {
     mPlug.EndInformHostOfParamChange(paramIdx);
+    if (mGesture)
+      mGesture(paramIdx, false);
+  }
 }
 
 void IGEditorDelegate::OnParamValueFromDelegate(int paramIdx, double normalizedValue)

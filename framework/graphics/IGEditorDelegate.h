@@ -24,6 +24,9 @@ public:
   using GraphicsFactory = std::function<std::unique_ptr<IGraphics>(IGEditorDelegate& delegate)>;
   // Attaches the editor's controls to a new context.
   using LayoutFunction = std::function<void(IGraphics& graphics)>;
+  // Told of every gesture's begin (true) and end (false) on a parameter, after the plug-in is:
+  // a host layer that reports gestures to its host (touch, automation recording) sets one.
+  using GestureFunction = std::function<void(int paramIdx, bool begin)>;
 
   explicit IGEditorDelegate(IPlugAPIBase& plug);
   ~IGEditorDelegate() override;
@@ -32,6 +35,7 @@ public:
 
   void SetGraphicsFactory(GraphicsFactory factory) { mFactory = std::move(factory); }
   void SetLayoutFunction(LayoutFunction layout) { mLayout = std::move(layout); }
+  void SetGestureFunction(GestureFunction gesture) { mGesture = std::move(gesture); }
   bool HasEditor() const { return mFactory != nullptr; }
 
   // Builds the editor: factory, layout, attach to the plug-in, current values to the controls.
@@ -59,6 +63,7 @@ private:
   IPlugAPIBase& mPlug;
   GraphicsFactory mFactory;
   LayoutFunction mLayout;
+  GestureFunction mGesture;
   std::unique_ptr<IGraphics> mGraphics;
 };
 

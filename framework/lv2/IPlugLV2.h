@@ -51,6 +51,10 @@ public:
   // flag; the next Run takes the restored values into its port bookkeeping. Allocates.
   LV2_State_Status Restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
 
+  // The plug-in object, for a user interface that the host grants access to this instance
+  // (instance-access). Inline: the user interface's library reaches it without linking the wrapper.
+  IPluginBase& GetPlug() const { return *mPlug.base; }
+
 private:
   IPlugLV2(LV2PlugObject plug, const LV2HostFeatures& features, double sampleRate);
 

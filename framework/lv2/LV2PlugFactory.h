@@ -25,6 +25,7 @@ struct LV2PlugInfo
   const char* binary;      // the shared library's file name inside the bundle
   const char* turtleFile;  // the plug-in's description file inside the bundle
   const char* pluginClass; // an lv2 class name such as "CompressorPlugin"
+  const char* uiBinary;    // the user interface's library inside the bundle, or null for none
   std::span<const LV2OutputValue> outputValues;
 };
 

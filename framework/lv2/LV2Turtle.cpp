@@ -24,6 +24,7 @@ constexpr const char* kPrefixes =
   "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
   "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
   "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
+  "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
   "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
   "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n"
   "@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n\n";
@@ -143,6 +144,23 @@ std::string ParamPort(const IParam& param, int index)
   return port + "    ]";
 }
 
+// The editor embedded in the host's window: the parent window is required; idle calls drive it
+// (the host asks for the idle interface); resizing, gestures, port subscriptions and the
+// plug-in instance are used when the host offers them. The output values are sent to it.
+std::string UiTurtle(const LV2PlugInfo& info, const LV2PortLayout& layout)
+{
+  std::string ttl = Iri(LV2UiUri(info.uri)) + "\n    a ui:X11UI ;\n";
+  ttl += "    ui:binary " + Iri(info.uiBinary) + " ;\n";
+  ttl += "    lv2:requiredFeature ui:parent ;\n";
+  ttl += "    lv2:optionalFeature ui:idleInterface , ui:resize , ui:touch , ui:portSubscribe , "
+         "<http://lv2plug.in/ns/ext/instance-access> ;\n";
+  ttl += "    lv2:extensionData ui:idleInterface";
+  for (int i = 0; i < layout.nOutputValues; ++i)
+    ttl += std::string(i == 0 ? " ;\n    ui:portNotification " : " ,\n        ") + "[ ui:plugin " + Iri(info.uri) +
+           " ; lv2:symbol " + Quoted(info.outputValues[i].symbol) + " ; ui:protocol ui:floatProtocol ]";
+  return ttl + " .\n";
+}
+
 std::string PluginTurtle(const IPluginBase& plug, const LV2PlugInfo& info)
 {
   const IPlugConfig& config = plug.GetConfig();
@@ -192,9 +210,13 @@ std::string PluginTurtle(const IPluginBase& plug, const LV2PlugInfo& info)
   ttl += "    lv2:optionalFeature lv2:hardRTCapable , urid:map , opts:options ;\n";
   ttl += "    opts:supportedOption bufsz:maxBlockLength ;\n";
   ttl += "    lv2:extensionData state:interface ;\n";
+  if (info.uiBinary)
+    ttl += "    ui:ui " + Iri(LV2UiUri(info.uri)) + " ;\n";
   ttl += "    lv2:port\n";
   for (size_t i = 0; i < ports.size(); ++i)
     ttl += ports[i] + (i + 1 < ports.size() ? " ,\n" : " .\n");
+  if (info.uiBinary)
+    ttl += "\n" + UiTurtle(info, layout);
   return ttl;
 }
 
@@ -224,6 +246,9 @@ LV2TurtleFiles MakeLV2Turtle(IPluginBase& plug, const LV2PlugInfo& info)
   files.manifest = kPrefixes;
   files.manifest += Iri(info.uri) + "\n    a lv2:Plugin ;\n    lv2:binary " + Iri(info.binary) +
                     " ;\n    rdfs:seeAlso " + Iri(info.turtleFile) + " .\n\n";
+  if (info.uiBinary)
+    files.manifest += Iri(LV2UiUri(info.uri)) + "\n    a ui:X11UI ;\n    ui:binary " + Iri(info.uiBinary) +
+                      " ;\n    rdfs:seeAlso " + Iri(info.turtleFile) + " .\n\n";
   files.plugin = PluginTurtle(plug, info);
   files.presets = kPrefixes;
   for (int slot = 0; slot < plug.NPresets(); ++slot)

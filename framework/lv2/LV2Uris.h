@@ -10,3 +10,5 @@ inline std::string LV2PresetUri(const char* pluginUri, int slotIdx)
 {
   return std::string(pluginUri) + ":preset:" + std::to_string(slotIdx);
 }
+// The URI of the plug-in's user interface.
+inline std::string LV2UiUri(const char* pluginUri) { return std::string(pluginUri) + "#ui"; }

@@ -23,6 +23,7 @@ const LV2PlugInfo& GetLV2PlugInfo()
     .binary = "tidelark.so",
     .turtleFile = "tidelark.ttl",
     .pluginClass = "CompressorPlugin",
+    .uiBinary = "tidelark_ui.so",
     .outputValues = kOutputValues,
   };
   return info;

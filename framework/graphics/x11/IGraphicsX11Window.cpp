@@ -54,6 +54,7 @@ struct IGraphicsX11Window::Impl
 {
   IGraphics* graphics = nullptr;
   Display* display = nullptr;
+  int (*previousErrorHandler)(Display*, XErrorEvent*) = nullptr;
   bool topLevel = true;
   Atom wmDelete = 0;
   Cursor hiddenCursor = 0;
@@ -83,7 +84,7 @@ std::unique_ptr<IGraphicsX11Window> IGraphicsX11Window::Open(IGraphics& graphics
     error = std::string("cannot open the X display ") + (displayName ? displayName : (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "(DISPLAY not set)"));
     return nullptr;
   }
-  XSetErrorHandler(ReportXError);
+  impl->previousErrorHandler = XSetErrorHandler(ReportXError);
   Display* display = impl->display;
   const int screen = DefaultScreen(display);
 
@@ -95,6 +96,7 @@ std::unique_ptr<IGraphicsX11Window> IGraphicsX11Window::Open(IGraphics& graphics
   if (parentWindow && !XGetWindowAttributes(display, parent, &parentAttributes))
   {
     error = "the parent window " + std::to_string(parentWindow) + " does not exist";
+    XSetErrorHandler(impl->previousErrorHandler);
     XCloseDisplay(display);
     return nullptr;
   }
@@ -152,6 +154,9 @@ IGraphicsX11Window::~IGraphicsX11Window()
   if (mOpen)
     XDestroyWindow(mImpl->display, mWindow);
   XFreeCursor(mImpl->display, mImpl->hiddenCursor);
+  // Every request reaches the server (and any error our handler) before the host's handler returns.
+  XSync(mImpl->display, False);
+  XSetErrorHandler(mImpl->previousErrorHandler);
   XCloseDisplay(mImpl->display);
 }
 
@@ -179,6 +184,8 @@ void IGraphicsX11Window::OnGraphicsResized(int pixelWidth, int pixelHeight)
   XResizeWindow(display, mWindow, static_cast<unsigned int>(pixelWidth), static_cast<unsigned int>(pixelHeight));
   cairo_xlib_surface_set_size(mImpl->surface, pixelWidth, pixelHeight);
   XFlush(display);
+  if (mResizeFunc)
+    mResizeFunc(pixelWidth, pixelHeight);
 }
 
 void IGraphicsX11Window::Blit(int x, int y, int w, int h)

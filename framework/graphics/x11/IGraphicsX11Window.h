@@ -4,6 +4,9 @@
 // user-interface timer (20 ms unless set) and the context's redraw rate; only the rectangles a
 // frame redrew are copied to the screen. The screen scale comes from the X resource Xft.dpi.
 //
+// Xlib's error handler is process-wide: the window installs its own while it is open and puts
+// back the one it found (a host's) when it is destroyed.
+//
 // One thread: the one that opened the window runs Step or Run. The window refers to its context:
 // destroy the window before the editor closes. A program showing a plug-in's editor:
 //
@@ -31,6 +34,9 @@ public:
   IGraphicsX11Window(const IGraphicsX11Window&) = delete;
   IGraphicsX11Window& operator=(const IGraphicsX11Window&) = delete;
 
+  // Told of the window's new pixel size whenever the context resizes it (a host that embeds the
+  // window resizes its own to match).
+  void SetResizeFunction(std::function<void(int pixelWidth, int pixelHeight)> func) { mResizeFunc = std::move(func); }
   // Called every periodMs from the loop (the plug-in's timer tick).
   void SetTimerFunction(std::function<void()> func, int periodMs);
   // Handles the pending events and runs the timer and a frame when they are due; never blocks.
@@ -54,6 +60,7 @@ private:
   double NextWakeMs() const;
 
   std::unique_ptr<Impl> mImpl;
+  std::function<void(int, int)> mResizeFunc;
   unsigned long mWindow = 0;
   bool mOpen = true;
   bool mQuit = false;

@@ -1,6 +1,6 @@
 # Tidelark's bundle in real hosts from Debian's packages, run by the scripts in scripts/:
 # lv2apply (lilv-utils) against the tidelark tool, jalv on a JACK server of its own (jalv,
-# jackd2), and Ardour's Lua session tool (label "ardour", skipped when Ardour is not installed:
+# jackd2), the editor in jalv.gtk3 on Xvfb, and Ardour's Lua session tool (label "ardour", skipped when Ardour is not installed:
 # TIDELARK_WITH_ARDOUR=1 make deps installs it).
 # In the sanitizer build lv2apply and jalv run with the sanitizer runtime preloaded (the bundle
 # copies the atom input to aligned storage, since jalv 1.6.6 hands it a buffer 4 bytes off its
@@ -20,7 +20,10 @@ endif()
 
 set(TIDELARK_EXTERNAL_HOSTS lv2apply jalv)
 if(NOT TIDELARK_SANITIZE)
-  list(APPEND TIDELARK_EXTERNAL_HOSTS ardour)
+  # jalv-ui: the editor inside jalv.gtk3 on Xvfb. Not in the sanitizer build: the instrumented
+  # user interface library would need the runtime preloaded into GTK's host process; the editor's
+  # library is tested there in a host of our own (lv2_ui_tests).
+  list(APPEND TIDELARK_EXTERNAL_HOSTS jalv-ui ardour)
 endif()
 foreach(host ${TIDELARK_EXTERNAL_HOSTS})
   add_test(NAME ExternalHosts.${host}

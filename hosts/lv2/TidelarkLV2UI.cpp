@@ -1,0 +1,101 @@
+// Tidelark's editor in an LV2 host: the editor runs on a Tidelark object of the user interface's
+// own, which the LV2 layer keeps in agreement with the host's ports. When the host grants access
+// to its instance, the object starts from the instance's values and A/B storage, and every
+// change of the A/B storage made in the editor (a swap, a copy, a preset recall) is handed back
+// to the instance, so that it survives the editor and an A/B switch the host sends later finds
+// the same settings. The gain-reduction output ports drive the meters and readouts.
+//
+// The storage is handed over on the user-interface thread while the instance runs, as the tool's
+// copy buttons write it: the instance's audio thread touches it only when it applies an A/B
+// switch from its port, and the editor hands the storage over in the tick that writes the switch,
+// before the host passes the switch on to the next run.
+
+#include <array>
+
+#include "dsp/Metering.h"
+#include "framework/lv2/LV2UIPlugFactory.h"
+#include "plugin/MeterPublisher.h"
+#include "plugin/Tidelark.h"
+#include "ui/TidelarkEditor.h"
+
+namespace
+{
+// The message tag the meters and readouts take their records under.
+constexpr int kMeterMsgTag = 0;
+
+class TidelarkUIPlug final : public LV2UIPlug
+{
+public:
+  explicit TidelarkUIPlug(Tidelark* instance) : mInstance(instance)
+  {
+    TidelarkHooks hooks;
+    hooks.installEditor = &InstallTidelarkEditor;
+    mPlug = std::make_unique<Tidelark>(hooks);
+    mPlug->SetFormatText("LV2");
+    if (!mInstance)
+      return;
+    // As a restore: the instance's values are kept as they are, the coupling adds nothing.
+    for (int i = 0; i < kNumParams; ++i)
+      mPlug->SetParamDirect(i, mInstance->Value(i));
+    for (int i = 0; i < kNumParams; ++i)
+      mPlug->OnParamChange(i, kPresetRecall);
+    mPlug->AdoptComparison(mInstance->GetComparison());
+    mHanded = mPlug->GetComparison();
+  }
+
+  IPlugAPIBase& Plug() override { return *mPlug; }
+
+  void OnTimerTick() override
+  {
+    if (mInstance && !(mPlug->GetComparison() == mHanded))
+    {
+      mHanded = mPlug->GetComparison();
+      mInstance->AdoptComparison(mHanded);
+    }
+    if (mHasReduction)
+      ShowReduction();
+  }
+
+  void OnOutputValue(int i, float value) override
+  {
+    if (i < 0 || i >= 2)
+      return;
+    mReductionDb[i] = value;
+    mHasReduction = true;
+  }
+
+private:
+  // After the object's own tick (whose engine hears no audio): each strip's readout in dB and its
+  // needle, placed on the meter's scale from the same dB value as the engine places it.
+  void ShowReduction()
+  {
+    static constexpr int kTextTags[2] = {kCtrlTagReductionTextL, kCtrlTagReductionTextR};
+    static constexpr int kMeterTags[2] = {kCtrlTagVUMeterL, kCtrlTagVUMeterR};
+    for (int s = 0; s < 2; ++s)
+    {
+      const double db = mReductionDb[s];
+      Send(kTextTags[s], dsp::PublishedMeterValue(db));
+      Send(kMeterTags[s], dsp::PublishedMeterValue(dsp::MeterPosition(db)));
+    }
+  }
+
+  void Send(int ctrlTag, float value)
+  {
+    const MeterRecord record{ctrlTag, 1, 0, value};
+    mPlug->SendControlMsgFromDelegate(ctrlTag, kMeterMsgTag, sizeof(record), &record);
+  }
+
+  Tidelark* mInstance;
+  std::unique_ptr<Tidelark> mPlug;
+  Comparison mHanded;
+  std::array<float, 2> mReductionDb{};
+  bool mHasReduction = false;
+};
+} // namespace
+
+// The LV2 bundle's instance is a Tidelark (TidelarkLV2.cpp), built from the same sources as this
+// library; the host hands it over as the wrapper's instance.
+std::unique_ptr<LV2UIPlug> MakeLV2UIPlug(IPluginBase* instance)
+{
+  return std::make_unique<TidelarkUIPlug>(static_cast<Tidelark*>(instance));
+}
