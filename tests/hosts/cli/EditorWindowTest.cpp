@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -134,6 +135,32 @@ protected:
     return Capture({"/usr/bin/convert", png, "-depth", "8", "rgb:-"});
   }
 
+  // Polls the condition until it holds, for at most 10 s.
+  static bool WaitUntil(const std::function<bool()>& condition)
+  {
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+      if (condition())
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  // What capture returns once two captures in a row agree (the window has finished drawing).
+  static std::string Settled(const std::function<std::string()>& capture)
+  {
+    std::string last = capture();
+    for (int attempt = 0; attempt < 50; ++attempt)
+    {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      std::string now = capture();
+      if (now == last)
+        return now;
+      last = std::move(now);
+    }
+    return last;
+  }
+
   CliRunner mCli;
   std::unique_ptr<Xvfb> mServer;
   std::string mDisplayVar;
@@ -186,54 +213,59 @@ TEST_F(EditorWindow, ThePresetBrowserSavesShowsAndResetsAUserPreset)
   ASSERT_GT(mTool, 0);
   const std::string window = WaitForWindow();
   ASSERT_FALSE(window.empty()) << "no editor window appeared";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
-  // The name button's face (308..594 x 1..24), the arrows, the two icons; the text buttons act
-  // when their 100 ms splash ends, the icons on the press. The menu highlights the current slot
-  // (0), so seven steps down reach slot 7.
+  // The name button's face (308..594 x 1..24) and the place below it where the slot menu opens;
+  // the arrows and the two icons. The text buttons act when their 100 ms splash ends, the icons
+  // on the press; every step waits until the window shows its effect, however slow the tool runs.
   auto name = [&] { return Pixels(window, 310, 3, 282, 20); };
-  const std::string choose = name();
-  ASSERT_FALSE(choose.empty()) << "no screenshot";
+  auto menuArea = [&] { return Pixels(window, 310, 28, 282, 40); };
+  const std::filesystem::path file = mCli.Dir() / "data" / "Quillmere" / "Tidelark Presets" / "7 User Preset.json";
+  // The menu highlights the current slot, so from slot 0 seven steps down reach slot 7.
   const std::vector<std::string> down7(7, "Down");
+  auto chooseSlot = [&](const std::vector<std::string>& steps) {
+    const std::string closed = menuArea();
+    ClickAt(window, 450, 12);
+    ASSERT_TRUE(WaitUntil([&] { return menuArea() != closed; })) << "the slot menu did not open";
+    if (!steps.empty())
+      Keys(steps);
+    Keys({"Return"});
+    ASSERT_TRUE(WaitUntil([&] { return menuArea() == closed; })) << "the slot menu did not close";
+  };
 
-  ClickAt(window, 611, 12); // save icon
-  ClickAt(window, 450, 12); // the slot menu
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  Keys(down7);
-  Keys({"Return"}); // slot 7: the name field opens over the name button
+  ASSERT_TRUE(WaitUntil([&] { return !name().empty(); })) << "no screenshot";
+  const std::string choose = name();
+  ClickAt(window, 611, 12); // save icon: the prompt
+  ASSERT_TRUE(WaitUntil([&] { return name() != choose; }));
+  const std::string prompt = name();
+  chooseSlot(down7); // slot 7: the name field over the name button
+  ASSERT_TRUE(WaitUntil([&] { return name() != prompt; }));
+  const std::string field = name();
   ClickAt(window, 450, 12); // into the field: the text entry, the prompt selected
+  ASSERT_TRUE(WaitUntil([&] { return name() != field; }));
   EXPECT_EQ(XDoTool({"type", "--delay", "30", "Tide Seven"}), 0);
   Keys({"Return"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  const std::string saved = name();
-
-  const std::filesystem::path file = mCli.Dir() / "data" / "Quillmere" / "Tidelark Presets" / "7 User Preset.json";
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(file); })) << "nothing was saved";
   std::ifstream in(file);
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_NE(text.str().find(R"("PresetName":"Tide Seven")"), std::string::npos) << text.str();
+  const std::string saved = Settled(name);
   EXPECT_NE(saved, choose);
 
   // Slot 7 from the menu, a step away to slot 8 and back: the stored name shows again.
-  ClickAt(window, 450, 12);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  Keys(down7);
-  Keys({"Return"});
-  EXPECT_EQ(name(), saved);
+  chooseSlot(down7);
+  EXPECT_TRUE(WaitUntil([&] { return name() == saved; })) << "slot 7 does not show its name";
   ClickAt(window, 287, 12);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_NE(name(), saved);
+  EXPECT_TRUE(WaitUntil([&] { return name() != saved; })) << "slot 8 shows slot 7's name";
   ClickAt(window, 262, 12);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(name(), saved);
+  EXPECT_TRUE(WaitUntil([&] { return name() == saved; })) << "back on slot 7, its name is not shown";
 
   // Reset: the delete icon, then slot 7 (the current one, highlighted) from the menu.
   ClickAt(window, 633, 12);
-  ClickAt(window, 450, 12);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  Keys({"Return"});
-  EXPECT_FALSE(std::filesystem::exists(file));
-  EXPECT_NE(name(), saved);
+  ASSERT_TRUE(WaitUntil([&] { return name() != saved; }));
+  chooseSlot({});
+  EXPECT_TRUE(WaitUntil([&] { return !std::filesystem::exists(file); })) << "the reset left the file";
+  EXPECT_NE(Settled(name), saved);
 
   ASSERT_EQ(::kill(mTool, SIGTERM), 0);
   int status = -1;
@@ -253,7 +285,7 @@ TEST_F(EditorWindow, TheInformationMenuOpensTheManualInstalledBesideTheTool)
   // The (i) button; the menu opens at once with nothing highlighted: the third entry is "Manual".
   ClickAt(window, 14, 12);
   Keys({"Down", "Down", "Down", "Return"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(mCli.Path("opened.txt")); })) << "nothing was opened";
 
   const std::filesystem::path manual = std::filesystem::path(TIDELARK_CLI).parent_path() / "docs" / "manual.html";
   const std::string expected =
