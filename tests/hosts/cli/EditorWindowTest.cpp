@@ -219,6 +219,13 @@ TEST_F(EditorWindow, ThePresetBrowserSavesShowsAndResetsAUserPreset)
   // on the press; every step waits until the window shows its effect, however slow the tool runs.
   auto name = [&] { return Pixels(window, 310, 3, 282, 20); };
   auto menuArea = [&] { return Pixels(window, 310, 28, 282, 40); };
+  // The text entry is drawn on white; the name button on the dark bar has no white at all.
+  auto entryShown = [](const std::string& rgb) {
+    int white = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+      white += rgb[i] == '\xff' && rgb[i + 1] == '\xff' && rgb[i + 2] == '\xff';
+    return white > 100;
+  };
   const std::filesystem::path file = mCli.Dir() / "data" / "Quillmere" / "Tidelark Presets" / "7 User Preset.json";
   // The menu highlights the current slot, so from slot 0 seven steps down reach slot 7.
   const std::vector<std::string> down7(7, "Down");
@@ -239,12 +246,12 @@ TEST_F(EditorWindow, ThePresetBrowserSavesShowsAndResetsAUserPreset)
   const std::string prompt = name();
   chooseSlot(down7); // slot 7: the name field over the name button
   ASSERT_TRUE(WaitUntil([&] { return name() != prompt; }));
-  const std::string field = name();
   ClickAt(window, 450, 12); // into the field: the text entry, the prompt selected
-  ASSERT_TRUE(WaitUntil([&] { return name() != field; }));
+  ASSERT_TRUE(WaitUntil([&] { return entryShown(name()); })) << "the text entry did not open";
   EXPECT_EQ(XDoTool({"type", "--delay", "30", "Tide Seven"}), 0);
   Keys({"Return"});
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(file); })) << "nothing was saved";
+  ASSERT_TRUE(WaitUntil([&] { return !entryShown(name()); })) << "the text entry stayed open";
   std::ifstream in(file);
   std::stringstream text;
   text << in.rdbuf();
