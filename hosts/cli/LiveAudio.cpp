@@ -241,7 +241,15 @@ bool LiveAudio::Start(LiveEngine& engine, std::string& error)
     error = "cannot start the audio stream on " + Quoted(mDeviceName) + ": " + e.getMessage();
     return false;
   }
+  // With an error callback the backend reports a failed start there rather than by throwing.
   mStarted = true;
+  std::string reason;
+  if (Failed(reason))
+  {
+    error = "cannot start the audio stream on " + Quoted(mDeviceName) + ": " +
+            (gErrorReady.load() ? std::string(gErrorText) : "it did not start");
+    return false;
+  }
   return true;
 }
 

@@ -189,6 +189,11 @@ int RunLive(Args args)
     return kExitOk;
   }
 
+  // From here on a stop request is noted and honoured once the stream runs, so that the state is
+  // saved whenever it comes.
+  std::signal(SIGINT, RequestLiveStop);
+  std::signal(SIGTERM, RequestLiveStop);
+  std::signal(SIGHUP, RequestLiveStop);
   const std::string statePath = LiveStatePath(error);
   if (statePath.empty())
     return FailCommand(kCommand, error);
@@ -243,9 +248,6 @@ int RunLive(Args args)
 
   LiveEngine engine(*plug, options.inputPath.empty() ? nullptr : &loop);
   engine.Prepare(rate, static_cast<int>(audio->BlockFrames()));
-  std::signal(SIGINT, RequestLiveStop);
-  std::signal(SIGTERM, RequestLiveStop);
-  std::signal(SIGHUP, RequestLiveStop);
   if (!audio->Start(engine, error))
   {
     window.reset();

@@ -60,6 +60,12 @@ void LiveEngine::FillFromInput(const float* const* in, int nIn, int offset, int 
 
 void LiveEngine::Process(const float* const* in, int nIn, float* const* out, int nOut, int nFrames)
 {
+  if (mMaxBlock == 0) // not prepared: nothing to process with
+  {
+    for (int c = 0; c < nOut; ++c)
+      std::fill_n(out[c], std::max(nFrames, 0), 0.0f);
+    return;
+  }
   for (int done = 0; done < nFrames;)
   {
     const int n = std::min(nFrames - done, mMaxBlock);

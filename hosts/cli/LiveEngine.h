@@ -26,7 +26,7 @@ public:
   // Audio thread: nFrames of in (nIn non-interleaved channels; a mono input feeds both of the
   // instance's inputs, none feeds silence) through the instance into out (nOut channels: the
   // first two get the instance's outputs, a single one the left output, any further silence).
-  // Longer blocks than the prepared one are processed in pieces.
+  // Longer blocks than the prepared one are processed in pieces; before Prepare, silence.
   void Process(const float* const* in, int nIn, float* const* out, int nOut, int nFrames);
 
   int MaxBlockFrames() const { return mMaxBlock; }
