@@ -1,7 +1,9 @@
 // tidelark live on a private JACK server with the dummy backend: the audio a recorder hears is the
 // offline render's, the devices are listed, a missing device, a refused rate and a server that
 // stops while the tool runs each end it with a message, and the state is kept between runs (a
-// corrupt state file included). Skipped when jackd is missing.
+// corrupt state file included), and what is changed in the editor's window (under a private Xvfb,
+// driven by xdotool) is there at the next start. Skipped when jackd (or, for the window, Xvfb or
+// xdotool) is missing.
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plugin/Parameters.h"
@@ -252,5 +255,68 @@ TEST_F(LiveWithJack, KeepsTheStateBetweenRuns)
   ASSERT_TRUE(mTool->WaitForExit(kExitLimit));
   EXPECT_EQ(mTool->ExitStatus(), 2) << "the state cannot be saved there";
   EXPECT_NE(mTool->Err().find("ignoring the saved state: cannot open state file"), std::string::npos) << mTool->Err();
+}
+
+// Runs args on the display in env; the output, or empty when it fails.
+std::string CaptureOn(const std::vector<std::string>& args, std::vector<std::string> env)
+{
+  std::vector<char*> envp;
+  for (std::string& e : env)
+    envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const std::string outPath =
+    std::filesystem::temp_directory_path() / ("tidelark-live-xdotool-" + std::to_string(::getpid()));
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const pid_t pid = Spawn(args, &actions, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  int status = -1;
+  if (pid > 0)
+    ::waitpid(pid, &status, 0);
+  std::string out = LiveTool::ReadWhole(outPath);
+  std::filesystem::remove(outPath);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : std::string();
+}
+
+TEST_F(LiveWithJack, AChangeMadeInTheEditorIsThereAtTheNextStart)
+{
+  if (!Installed("/usr/bin/Xvfb") || !Installed("/usr/bin/xdotool"))
+    GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  Xvfb display;
+  ASSERT_FALSE(display.Display().empty()) << "Xvfb did not start";
+  const std::vector<std::string> xEnv{"DISPLAY=" + display.Display(),
+                                      // What libcairo keeps for the display until the tool exits is not ours.
+                                      "LSAN_OPTIONS=suppressions=" TIDELARK_SOURCE_DIR
+                                      "/tests/support/lsan-third-party.supp"};
+  LiveTool tool(mServer->Name(), xEnv);
+  tool.Start({"live", "--backend", "jack"});
+  std::string window;
+  for (int attempt = 0; attempt < 150 && window.empty(); ++attempt)
+  {
+    window = CaptureOn({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^Tidelark$"}, xEnv);
+    window = window.substr(0, window.find('\n'));
+    if (window.empty())
+      std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_FALSE(window.empty()) << "no editor window appeared\n" << tool.Err();
+  // The power switch (425..477 x 375..427), then a few timer ticks.
+  CaptureOn({"/usr/bin/xdotool", "mousemove", "--window", window, "451", "401", "click", "1"}, xEnv);
+  std::this_thread::sleep_for(300ms);
+  tool.Signal(SIGTERM);
+  ASSERT_TRUE(tool.WaitForExit(kExitLimit));
+  EXPECT_EQ(tool.ExitStatus(), 0) << tool.Err();
+  ASSERT_EQ(ReadBytes(tool.StatePath()).size(), 368u);
+  EXPECT_EQ(DoubleAt(ReadBytes(tool.StatePath()), kPower), 0.0);
+
+  // The next start, without the editor, restores it (and saves it again).
+  JackCapture observer(*mServer, 0);
+  tool.Start({"live", "--backend", "jack", "--no-window"});
+  ASSERT_FALSE(observer.WaitForOutputs("Tidelark", kStartLimit).empty()) << tool.Err();
+  tool.Signal(SIGTERM);
+  ASSERT_TRUE(tool.WaitForExit(kExitLimit));
+  EXPECT_EQ(tool.ExitStatus(), 0) << tool.Err();
+  EXPECT_EQ(DoubleAt(ReadBytes(tool.StatePath()), kPower), 0.0);
 }
 } // namespace
