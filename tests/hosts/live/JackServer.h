@@ -35,9 +35,11 @@ public:
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     // No real-time scheduling: the dummy backend keeps time without it, and a test machine
-    // need not grant it.
-    mPid = Spawn({kJackd, "--no-realtime", "-n", mName, "-d", "dummy", "-r", std::to_string(kRateHz), "-p",
-                  std::to_string(kPeriodFrames)},
+    // need not grant it. Synchronous mode: each cycle waits for every client to finish (up to
+    // the timeout), so a client slowed down by a loaded machine or a sanitizer still hears every
+    // period of the clients before it, in order, as it would on a machine fast enough.
+    mPid = Spawn({kJackd, "--no-realtime", "--sync", "--timeout", "5000", "-n", mName, "-d", "dummy", "-r",
+                  std::to_string(kRateHz), "-p", std::to_string(kPeriodFrames)},
                  &actions);
     posix_spawn_file_actions_destroy(&actions);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
