@@ -121,13 +121,15 @@ TEST_F(LiveWithJack, WhatARecorderHearsIsTheOfflineRender)
 
   // The tool played the file from its first frame in blocks of the server's period, the block
   // size the render used, so the instance saw the same blocks. The recording begins at some
-  // period of that run (a period or two of silence first, while the connection takes effect), so
-  // its first sound is found in the render by alignment, and must lie on a block boundary. From
-  // there every sample must be the render's: both went through the instance in double
-  // precision and were rounded once to 32-bit float (the render's f32 file, JACK's float ports).
+  // period of that run, after a period or two of silence while the two connections take effect
+  // (one may before the other), so its first sound on both channels is found in the render by
+  // alignment, and must lie on a block boundary. From there every sample must be the render's:
+  // both went through the instance in double precision and were rounded once to 32-bit float
+  // (the render's f32 file, JACK's float ports).
   const std::vector<float>& left = recorder.Channel(0);
+  const std::vector<float>& right = recorder.Channel(1);
   size_t first = 0;
-  while (first < left.size() && left[first] == 0.0f)
+  while (first < left.size() && (left[first] == 0.0f || right[first] == 0.0f))
     ++first;
   ASSERT_LT(first + 4096, left.size()) << "the recording is silent";
   ASSERT_EQ(first % JackServer::kPeriodFrames, 0u);
