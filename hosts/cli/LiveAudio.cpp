@@ -54,16 +54,30 @@ std::string RateList(const std::vector<unsigned>& rates)
   return text.empty() ? "none" : text;
 }
 
+// Attempts at probing a device: the JACK backend opens a client of its own for each probe, which a
+// busy server can refuse now and then.
+constexpr int kProbeAttempts = 3;
+constexpr auto kProbeRetryWait = std::chrono::milliseconds(100);
+
 RtAudio::DeviceInfo Probe(RtAudio& audio, unsigned id)
 {
-  try
+  RtAudio::DeviceInfo info{};
+  info.probed = false; // the library leaves it uninitialised
+  for (int attempt = 0; attempt < kProbeAttempts && !info.probed; ++attempt)
   {
-    return audio.getDeviceInfo(id);
+    if (attempt > 0)
+      std::this_thread::sleep_for(kProbeRetryWait);
+    try
+    {
+      info = audio.getDeviceInfo(id);
+    }
+    catch (const RtAudioError&)
+    {
+      info = {};
+      info.probed = false;
+    }
   }
-  catch (const RtAudioError&)
-  {
-    return {};
-  }
+  return info;
 }
 } // namespace
 
@@ -115,14 +129,26 @@ std::unique_ptr<LiveAudio> LiveAudio::Create(const std::string& apiName, std::st
 
 LiveAudio::~LiveAudio() { Stop(); }
 
+const std::vector<RtAudio::DeviceInfo>& LiveAudio::Devices()
+{
+  if (!mDevicesProbed)
+  {
+    const unsigned count = mAudio->getDeviceCount();
+    for (unsigned id = 0; id < count; ++id)
+      mDevices.push_back(Probe(*mAudio, id));
+    mDevicesProbed = true;
+  }
+  return mDevices;
+}
+
 std::string LiveAudio::DeviceTable()
 {
   std::string table = "audio devices (" + mBackendName + "):\n";
   table += "  ID  IN  OUT  RATES (Hz)                NAME\n";
-  const unsigned count = mAudio->getDeviceCount();
-  for (unsigned id = 0; id < count; ++id)
+  const auto& devices = Devices();
+  for (unsigned id = 0; id < devices.size(); ++id)
   {
-    const RtAudio::DeviceInfo info = Probe(*mAudio, id);
+    const RtAudio::DeviceInfo& info = devices[id];
     if (!info.probed)
       continue;
     char line[128];
@@ -130,14 +156,15 @@ std::string LiveAudio::DeviceTable()
                   RateList(info.sampleRates).c_str());
     table += line + info.name + (info.isDefaultOutput ? " (default)" : "") + "\n";
   }
-  if (count == 0)
+  if (devices.empty())
     table += "  (none)\n";
   return table;
 }
 
 bool LiveAudio::FindDevice(const std::string& text, unsigned& id, std::string& error)
 {
-  const unsigned count = mAudio->getDeviceCount();
+  const auto& devices = Devices();
+  const auto count = static_cast<unsigned>(devices.size());
   if (count == 0)
   {
     error = "no audio device found (" + mBackendName + ")";
@@ -145,7 +172,14 @@ bool LiveAudio::FindDevice(const std::string& text, unsigned& id, std::string& e
   }
   if (text.empty())
   {
-    id = mAudio->getDefaultOutputDevice();
+    // The device the backend marks as the default output, else the first.
+    id = 0;
+    for (unsigned i = 0; i < count; ++i)
+      if (devices[i].probed && devices[i].isDefaultOutput)
+      {
+        id = i;
+        break;
+      }
     return true;
   }
   // An ID is the device's number in --list-devices; anything else is its name.
@@ -155,7 +189,7 @@ bool LiveAudio::FindDevice(const std::string& text, unsigned& id, std::string& e
     return true;
   }
   for (unsigned i = 0; i < count; ++i)
-    if (Probe(*mAudio, i).name == text)
+    if (devices[i].probed && devices[i].name == text)
     {
       id = i;
       return true;
@@ -169,9 +203,14 @@ bool LiveAudio::Open(const LiveStreamRequest& request, std::string& error)
   unsigned id = 0;
   if (!FindDevice(request.device, id, error))
     return false;
-  const RtAudio::DeviceInfo info = Probe(*mAudio, id);
+  const RtAudio::DeviceInfo& info = Devices()[id];
+  if (!info.probed)
+  {
+    error = "cannot query audio device " + std::to_string(id) + " (" + mBackendName + ")";
+    return false;
+  }
   mDeviceName = info.name;
-  if (!info.probed || info.outputChannels == 0)
+  if (info.outputChannels == 0)
   {
     error = "audio device " + Quoted(mDeviceName) + " has no outputs";
     return false;

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <RtAudio.h>
+
 class LiveEngine;
-class RtAudio;
 
 // What the stream is asked for; zero rate or block: the device's choice.
 struct LiveStreamRequest
@@ -59,11 +60,15 @@ public:
 private:
   LiveAudio() = default;
   static int Callback(void* output, void* input, unsigned nFrames, double streamTime, unsigned status, void* data);
+  // The backend's devices, probed once (each probe may open a connection to a sound server).
+  const std::vector<RtAudio::DeviceInfo>& Devices();
   bool FindDevice(const std::string& text, unsigned& id, std::string& error);
 
   std::unique_ptr<RtAudio> mAudio;
   std::string mBackendName;
   std::string mDeviceName;
+  std::vector<RtAudio::DeviceInfo> mDevices;
+  bool mDevicesProbed = false;
   LiveEngine* mEngine = nullptr;
   unsigned mRateHz = 0;
   unsigned mBlockFrames = 0;
