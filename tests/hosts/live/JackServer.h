@@ -1,6 +1,6 @@
 #pragma once
 // A private JACK server for tests: jackd with the dummy backend (no sound card) under a name of
-// its own, so tests never meet a user's server or each other's; started with the test, ready
+// the build's own, so tests never meet a user's server or another build's; started with the test, ready
 // once a client can connect (a bounded wait), stopped with the test. Clients reach it with
 // JACK_DEFAULT_SERVER set to Name().
 
@@ -9,8 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -25,38 +25,22 @@ public:
 
   JackServer()
   {
-    static std::atomic<int> serial{0};
-    mName = "tidelark-test-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    // One name per build, the same at every run: jackd frees a registry entry that a killed
+    // server left only when a server of the same name starts again, and the registry has room
+    // for eight. Tests of one build take turns (one test process runs its tests one after the
+    // other; ctest's RESOURCE_LOCK does the rest).
+    mName = "tidelark-live-test-" + std::to_string(std::hash<std::string>{}(TIDELARK_CLI) % 1000000);
     // libjack reports on stderr each attempt to reach a server that is not up yet.
     jack_set_error_function([](const char*) {});
     jack_set_info_function([](const char*) {});
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    // No real-time scheduling: the dummy backend keeps time without it, and a test machine
-    // need not grant it. Synchronous mode: each cycle waits for every client to finish (up to
-    // the timeout), so a client slowed down by a loaded machine or a sanitizer still hears every
-    // period of the clients before it, in order, as it would on a machine fast enough.
-    mPid = Spawn({kJackd, "--no-realtime", "--sync", "--timeout", "5000", "-n", mName, "-d", "dummy", "-r",
-                  std::to_string(kRateHz), "-p", std::to_string(kPeriodFrames)},
-                 &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (mPid > 0 && std::chrono::steady_clock::now() < deadline)
+    // jackd refuses to start ("Too many servers already active") while another server is
+    // registering itself, as happens when tests run in parallel: it is started again, a bounded
+    // number of times.
+    for (int attempt = 0; attempt < kStartAttempts && !mReady; ++attempt)
     {
-      if (jack_client_t* probe = Connect("ready-probe"))
-      {
-        jack_client_close(probe);
-        mReady = true;
-        break;
-      }
-      if (::waitpid(mPid, nullptr, WNOHANG) == mPid)
-      {
-        mPid = -1;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (attempt > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100 + 150 * attempt));
+      StartOnce();
     }
   }
   ~JackServer() { Stop(); }
@@ -80,8 +64,9 @@ public:
     if (mPid <= 0)
       return;
     ::kill(mPid, SIGTERM);
-    // jackd exits within a second; one that hangs is killed.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // jackd exits within a second; one that hangs is killed (its registry entry is freed when
+    // the next test starts a server under the same name).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (::waitpid(mPid, nullptr, WNOHANG) != mPid)
     {
       if (std::chrono::steady_clock::now() > deadline)
@@ -96,6 +81,42 @@ public:
   }
 
 private:
+  static constexpr int kStartAttempts = 8;
+
+  // Starts jackd and waits until a client can connect; mPid stays -1 when it exits first.
+  void StartOnce()
+  {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // No real-time scheduling: the dummy backend keeps time without it, and a test machine
+    // need not grant it. Synchronous mode: each cycle waits for every client to finish (up to
+    // the timeout), so a client slowed down by a loaded machine or a sanitizer still hears every
+    // period of the clients before it, in order, as it would on a machine fast enough.
+    mPid = Spawn({kJackd, "--no-realtime", "--sync", "--timeout", "5000", "-n", mName, "-d", "dummy", "-r",
+                  std::to_string(kRateHz), "-p", std::to_string(kPeriodFrames)},
+                 &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (mPid > 0 && std::chrono::steady_clock::now() < deadline)
+    {
+      if (jack_client_t* probe = Connect("ready-probe"))
+      {
+        jack_client_close(probe);
+        mReady = true;
+        return;
+      }
+      if (::waitpid(mPid, nullptr, WNOHANG) == mPid)
+      {
+        mPid = -1;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    Stop(); // never became ready: not left running
+  }
+
   std::string mName;
   pid_t mPid = -1;
   bool mReady = false;
