@@ -131,3 +131,26 @@ std::unique_ptr<AudioSource> OpenAudioFile(const std::string& path, std::string&
 }
 
 std::unique_ptr<AudioSource> MemorySource(AudioBuffer audio) { return std::make_unique<BufferSource>(std::move(audio)); }
+
+bool ReadWholeSource(AudioSource& source, AudioBuffer& audio, std::string& error)
+{
+  // Large reads: the file call costs nothing next to the copy.
+  constexpr size_t kReadChunkFrames = 65536;
+  audio.sampleRateHz = source.SampleRateHz();
+  audio.fileFormat = source.FileFormat();
+  audio.channels.assign(static_cast<size_t>(source.NChannels()), {});
+  AudioChunk chunk(source.NChannels(), kReadChunkFrames);
+  for (;;)
+  {
+    if (!source.Read(chunk, error))
+      return false;
+    if (chunk.nFrames == 0)
+      return true;
+    for (size_t c = 0; c < audio.channels.size(); ++c)
+    {
+      const auto& from = chunk.channels[c];
+      audio.channels[c].insert(audio.channels[c].end(), from.begin(),
+                               from.begin() + static_cast<std::ptrdiff_t>(chunk.nFrames));
+    }
+  }
+}

@@ -36,3 +36,7 @@ std::unique_ptr<AudioSource> OpenAudioFile(const std::string& path, std::string&
 
 // A source that plays audio from memory.
 std::unique_ptr<AudioSource> MemorySource(AudioBuffer audio);
+
+// Reads the whole of source into audio (for playing it in a loop). On failure returns false and
+// says why in error.
+bool ReadWholeSource(AudioSource& source, AudioBuffer& audio, std::string& error);

@@ -13,6 +13,7 @@ int RunPresets(Args args); // tidelark presets
 int RunPreset(Args args);  // tidelark preset save|reset
 int RunSnapshot(Args args); // tidelark snapshot
 int RunEditor(Args args);   // tidelark editor
+int RunLive(Args args);     // tidelark live
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 2;

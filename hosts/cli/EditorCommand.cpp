@@ -36,8 +36,6 @@ namespace
 constexpr const char* kCommand = "editor";
 constexpr const char* kEditorUsage = "usage: tidelark editor [OPTIONS]\n";
 constexpr int kBlockSize = 512;
-// Reading a file into memory for the loop: its chunk size.
-constexpr size_t kReadChunkFrames = 65536;
 
 std::atomic<bool> gStopRequested{false};
 extern "C" void RequestStop(int) { gStopRequested.store(true); }
@@ -54,27 +52,6 @@ std::string HelpText()
          "  --save-state FILE   write the instance's state when the editor closes\n" +
          kSettingsHelp +
          "  -h, --help          this help\n";
-}
-
-// The whole input, for playing in a loop.
-bool ReadAll(AudioSource& source, AudioBuffer& audio, std::string& error)
-{
-  audio.sampleRateHz = source.SampleRateHz();
-  audio.channels.assign(static_cast<size_t>(source.NChannels()), {});
-  AudioChunk chunk(source.NChannels(), kReadChunkFrames);
-  for (;;)
-  {
-    if (!source.Read(chunk, error))
-      return false;
-    if (chunk.nFrames == 0)
-      return true;
-    for (int c = 0; c < source.NChannels(); ++c)
-    {
-      auto& ch = chunk.channels[static_cast<size_t>(c)];
-      audio.channels[static_cast<size_t>(c)].insert(audio.channels[static_cast<size_t>(c)].end(), ch.begin(),
-                                                    ch.begin() + static_cast<long>(chunk.nFrames));
-    }
-  }
 }
 
 // Plays audio through the instance block by block, as many blocks as real time asks for.
@@ -164,7 +141,7 @@ int RunEditor(Args args)
   else
   {
     const std::unique_ptr<AudioSource> source = OpenAudioFile(inputPath, error);
-    if (!source || !ReadAll(*source, audio, error))
+    if (!source || !ReadWholeSource(*source, audio, error))
       return FailCommand(kCommand, error);
   }
   if (!CheckInputRate(inputPath.empty() ? std::string("the demo") : Quoted(inputPath), audio.sampleRateHz, error))

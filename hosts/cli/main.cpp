@@ -1,4 +1,4 @@
-// tidelark: runs the plug-in outside a host: its identity, offline rendering and presets.
+// tidelark: runs the plug-in outside a host: its identity, offline rendering, presets and live audio.
 
 #include <csignal>
 #include <cstdio>
@@ -21,6 +21,7 @@ constexpr const char* kUsage =
   "  preset save N NAME [...]  store the user preset of slot N (see 'tidelark preset --help')\n"
   "  preset reset N            delete the user preset of slot N\n"
   "  editor [OPTIONS]          the editor in a window on a live instance (see 'tidelark editor --help')\n"
+  "  live [OPTIONS]            Tidelark on the sound card, with its editor (see 'tidelark live --help')\n"
   "  snapshot [OPTIONS] OUT.png  the editor drawn to a PNG image (see 'tidelark snapshot --help')\n"
   "\n"
   "Run 'tidelark COMMAND --help' for a command's options.\n";
@@ -58,6 +59,8 @@ int main(int argc, char** argv)
     return RunSnapshot(rest);
   if (command == "editor")
     return RunEditor(rest);
+  if (command == "live")
+    return RunLive(rest);
   std::fprintf(stderr, "tidelark: unknown command %s\n\n%s", Quoted(command).c_str(), kUsage);
   return kExitFailure;
 }

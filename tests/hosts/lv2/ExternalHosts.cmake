@@ -32,6 +32,8 @@ foreach(host ${TIDELARK_EXTERNAL_HOSTS})
   set_tests_properties(ExternalHosts.${host} PROPERTIES
     ENVIRONMENT "${TIDELARK_EXTERNAL_HOSTS_ENV}" TIMEOUT 300 LABELS external_hosts)
 endforeach()
+# jackd fails to start while another server starts (the live tests' servers too).
+set_tests_properties(ExternalHosts.jalv PROPERTIES RESOURCE_LOCK jackd)
 if(NOT TIDELARK_SANITIZE)
   set_tests_properties(ExternalHosts.ardour PROPERTIES LABELS "external_hosts;ardour" SKIP_RETURN_CODE 77
                        TIMEOUT 900)
