@@ -35,6 +35,7 @@ endforeach()
 # jackd fails to start while another server starts (the live tests' servers too).
 set_tests_properties(ExternalHosts.jalv PROPERTIES RESOURCE_LOCK jackd)
 if(NOT TIDELARK_SANITIZE)
+  set_tests_properties(ExternalHosts.jalv-ui PROPERTIES RESOURCE_LOCK jackd)
   set_tests_properties(ExternalHosts.ardour PROPERTIES LABELS "external_hosts;ardour" SKIP_RETURN_CODE 77
                        TIMEOUT 900)
 endif()
