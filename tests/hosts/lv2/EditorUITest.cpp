@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -347,5 +348,55 @@ TEST_F(EditorUI, ComparisonStorageSurvivesTheEditorWithInstanceAccess)
   PortEvent(kComparisonSlot, 1.0f);
   RunIdle(60);
   EXPECT_EQ(LastWrite(kLThreshold), 20.0f);
+}
+
+// The preset browser and the A/B copy buttons act on the editor's object, and what they change
+// reaches the host: ">" loads preset slot 1, whose values are written to the host's ports, and
+// "->" copies A into B, which the instance then holds.
+TEST_F(EditorUI, PresetBrowserAndCopyButtonsReachTheHostAndTheInstance)
+{
+  // No user preset file takes part: the user's data folder is an empty one of the test's own.
+  std::string data = (std::filesystem::temp_directory_path() / "tidelark-ui-data-XXXXXX").string();
+  ASSERT_NE(mkdtemp(data.data()), nullptr);
+  const char* savedData = std::getenv("XDG_DATA_HOME");
+  const std::string restoreData = savedData ? savedData : "";
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+
+  Tidelark reference{TidelarkHooks{}};
+  std::vector<double> defaults;
+  for (int i = 0; i < kNumParams; ++i)
+    defaults.push_back(reference.Value(i));
+  ASSERT_TRUE(reference.RestorePreset(1));
+
+  OpenUI(true);
+  RunIdle(60);
+  mWrites.clear();
+  Click(287, 12); // ">": slot 1, when the 100 ms splash ends
+  RunIdle(400);
+  int changed = 0;
+  for (int i = 0; i < kNumParams; ++i)
+  {
+    const float written = LastWrite(i);
+    const double expected = reference.Value(i);
+    if (std::isnan(written))
+      EXPECT_EQ(expected, defaults[static_cast<size_t>(i)]) << "parameter " << i << " was not written";
+    else
+    {
+      EXPECT_EQ(written, static_cast<float>(expected)) << "parameter " << i;
+      ++changed;
+    }
+  }
+  EXPECT_GT(changed, 0);
+
+  Click(143, 12); // "->": A into B
+  RunIdle(60);
+  EXPECT_EQ(InstancePlug().GetComparison().Stored(1, kLThreshold), reference.Value(kLThreshold));
+
+  CloseUI();
+  if (savedData)
+    ::setenv("XDG_DATA_HOME", restoreData.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
+  std::filesystem::remove_all(data);
 }
 } // namespace
