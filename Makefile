@@ -28,7 +28,7 @@ build: deps $(RELEASE)/build.ninja
 
 run: build
 	@mkdir -p out
-	$(RELEASE)/hosts/cli/tidelark render --demo --preset "LUFS: -18 In -14 Out" --save-input out/demo-in.wav out/demo-out.wav
+	$(RELEASE)/hosts/cli/tidelark render --demo --preset "LUFS: -18 In -14 Out" --save-input out/demo-in.wav --plot out/demo-plot.png out/demo-out.wav
 	$(RELEASE)/hosts/cli/tidelark snapshot --set "L Threshold=24" --at 6 out/editor.png
 
 test: deps $(RELEASE)/build.ninja $(ASAN)/build.ninja $(PLAIN)/build.ninja
