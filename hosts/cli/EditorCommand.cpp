@@ -144,7 +144,7 @@ int RunEditor(Args args)
     if (!source || !ReadWholeSource(*source, audio, error))
       return FailCommand(kCommand, error);
   }
-  if (!CheckInputRate(inputPath.empty() ? std::string("the demo") : Quoted(inputPath), audio.sampleRateHz, error))
+  if (!CheckInputRate(InputName(inputPath), audio.sampleRateHz, error))
     return FailCommand(kCommand, error);
   // The state file is prepared (unnamed) now, so a bad path fails before the window opens.
   PendingOutput stateFile{saveStatePath, {}};

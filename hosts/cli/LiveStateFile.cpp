@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 std::string LiveStatePath(std::string& error)
 {
-  // The base directory specification: a relative XDG_STATE_HOME is invalid and ignored.
+  // Only an absolute XDG_STATE_HOME names a folder; a relative one is ignored, as desktop tools do.
   const char* stateHome = std::getenv("XDG_STATE_HOME");
   fs::path base;
   if (stateHome && fs::path(stateHome).is_absolute())

@@ -153,6 +153,8 @@ std::optional<RenderOptions> ParseRenderOptions(Args args, bool& usageError, std
   return options;
 }
 
+std::string InputName(const std::string& inputPath) { return inputPath.empty() ? "the demo" : Quoted(inputPath); }
+
 bool CheckInputRate(const std::string& inputName, int rateHz, std::string& error)
 {
   if (AcceptsSampleRate(TidelarkConfig(), rateHz))

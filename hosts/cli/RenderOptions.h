@@ -33,6 +33,8 @@ int MinInputRateHz();
 // Whether the plug-in runs at the input's rate; if not, the message naming the input and the rates
 // it runs at ("'x.wav' is at 16 Hz; the plug-in runs at sample rates from 2500 Hz").
 bool CheckInputRate(const std::string& inputName, int rateHz, std::string& error);
+// How messages name an input given by path: the quoted path, or "the demo" when there is none.
+std::string InputName(const std::string& inputPath);
 
 // On failure returns nothing and says why in error; usageError tells whether the command line's
 // form was wrong (then the usage lines are shown too).

@@ -123,7 +123,7 @@ int RunSnapshot(Args args)
     inputPath.empty() ? MemorySource(MakeDemoSignal()) : OpenAudioFile(inputPath, error);
   if (!input)
     return FailCommand(kCommand, error);
-  if (!CheckInputRate(inputPath.empty() ? std::string("the demo") : Quoted(inputPath), input->SampleRateHz(), error))
+  if (!CheckInputRate(InputName(inputPath), input->SampleRateHz(), error))
     return FailCommand(kCommand, error);
 
   const auto plug = MakeSettledInstance(std::move(*settings), kCommand, error);
