@@ -1,0 +1,81 @@
+# cmake -DCOMPILE_COMMANDS=<build>/compile_commands.json -DSOURCE_DIR=<source> -P CheckIncludeDirections.cmake
+#
+# Fails when a layer includes a project header that its layer may not see. The files checked are
+# every source of the build's compile commands under the folders below and every header beside
+# them; a project header is an include in quotes whose path starts with one of the project's
+# top-level folders. Each folder may include only the folders listed for it (its own among them).
+
+cmake_minimum_required(VERSION 3.25)
+
+# "folder: the folders it may include". Arrows point down only: the engine sees nothing of ours, the
+# framework nothing of the plug-in, its editor or presets, the plug-in no editor, preset store,
+# host or graphics, the preset store no graphics.
+set(rules
+  "dsp: dsp"
+  "plugin: plugin dsp framework/plug framework/aax"
+  "presets: presets plugin dsp framework/plug framework/aax framework/files"
+  "ui: ui plugin presets dsp framework/plug framework/aax framework/graphics resources"
+  "framework: framework"
+  "resources: resources framework/graphics")
+set(project_folders dsp plugin presets ui framework resources hosts tests bench)
+
+file(READ "${COMPILE_COMMANDS}" commands)
+string(JSON count LENGTH "${commands}")
+if(count EQUAL 0)
+  message(FATAL_ERROR "${COMPILE_COMMANDS} holds no compile command")
+endif()
+
+set(files "")
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON file GET "${commands}" ${i} file)
+  file(RELATIVE_PATH relative "${SOURCE_DIR}" "${file}")
+  if(relative MATCHES "^\\.\\.")
+    continue()
+  endif()
+  list(APPEND files "${relative}")
+  get_filename_component(folder "${relative}" DIRECTORY)
+  file(GLOB headers RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${folder}/*.h")
+  list(APPEND files ${headers})
+endforeach()
+list(REMOVE_DUPLICATES files)
+
+set(failures "")
+set(checked 0)
+foreach(relative IN LISTS files)
+  foreach(rule IN LISTS rules)
+    string(REPLACE ":" "" rule "${rule}")
+    separate_arguments(parts UNIX_COMMAND "${rule}")
+    list(GET parts 0 layer)
+    if(NOT relative MATCHES "^${layer}/")
+      continue()
+    endif()
+    list(SUBLIST parts 1 -1 allowed)
+    math(EXPR checked "${checked} + 1")
+    file(STRINGS "${SOURCE_DIR}/${relative}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
+      string(REGEX MATCH "^[^/]+" top "${included}")
+      if(NOT top IN_LIST project_folders)
+        continue()
+      endif()
+      set(permitted FALSE)
+      foreach(folder IN LISTS allowed)
+        if(included MATCHES "^${folder}/")
+          set(permitted TRUE)
+        endif()
+      endforeach()
+      if(NOT permitted)
+        string(APPEND failures "\n  ${relative} includes ${included} (${layer}/ may include ${allowed})")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(failures)
+  message(FATAL_ERROR "Include directions:${failures}")
+endif()
+if(checked EQUAL 0)
+  message(FATAL_ERROR "No file of the layers in ${COMPILE_COMMANDS}")
+endif()
+message(STATUS "${checked} files of the layers checked")
