@@ -9,14 +9,15 @@ cmake_minimum_required(VERSION 3.25)
 
 # "folder: the folders it may include". Arrows point down only: the engine sees nothing of ours, the
 # framework nothing of the plug-in, its editor or presets, the plug-in no editor, preset store,
-# host or graphics, the preset store no graphics.
+# host or graphics, the preset store no graphics. An entry may also name one header: the artwork
+# program reads where the editor places its controls, and nothing else of the editor.
 set(rules
   "dsp: dsp"
   "plugin: plugin dsp framework/plug framework/aax"
   "presets: presets plugin dsp framework/plug framework/aax framework/files"
   "ui: ui plugin presets dsp framework/plug framework/aax framework/graphics resources"
   "framework: framework"
-  "resources: resources framework/graphics")
+  "resources: resources framework/graphics ui/EditorGeometry.h")
 set(project_folders dsp plugin presets ui framework resources hosts tests bench)
 
 file(READ "${COMPILE_COMMANDS}" commands)
@@ -61,7 +62,7 @@ foreach(relative IN LISTS files)
       endif()
       set(permitted FALSE)
       foreach(folder IN LISTS allowed)
-        if(included MATCHES "^${folder}/")
+        if(included STREQUAL folder OR included MATCHES "^${folder}/")
           set(permitted TRUE)
         endif()
       endforeach()

@@ -8,6 +8,7 @@
 #include "framework/graphics/IGraphicsConstants.h"
 #include "plugin/MeterPublisher.h"
 #include "plugin/Parameters.h"
+#include "ui/EditorGeometry.h"
 
 // The framework class a row attaches.
 enum class EControlClass
@@ -79,10 +80,7 @@ enum class ETextFit
   kMeasuredAroundCentre  // resized to the measured text around the same centre
 };
 
-struct ControlBounds
-{
-  float l, t, r, b;
-};
+using ControlBounds = geometry::Rect;
 
 struct ControlRow
 {

@@ -47,17 +47,15 @@ constexpr FilmStrip kFilmStrips[] = {
   {"NuppiOverlay.png", 1, false}, {"NuppiVarjo.png", 1, false},   {"Oversampling.png", 5, false},
   {"Trim.png", 1, false},        {"Power.png", 2, false},         {"SCF.png", 2, false}};
 
-// The needle's angles at positions 0 and 1.
-constexpr float kNeedleAngleLo = -44.f;
-constexpr float kNeedleAngleHi = 44.f;
-// The vector knobs' sweep, the value arc anchored at its start, and their track width.
-constexpr float kVKnobAngleMin = -135.f;
-constexpr float kVKnobAngleMax = 135.f;
+// The vector knobs' track width (their sweep, with the value arc anchored at its start, is the
+// editor geometry's).
 constexpr float kVKnobTrack = 2.f;
 // The slot selector's option buttons.
 constexpr float kSlotButtonSize = 5.f;
 const IColor kResizerColor(255, 100, 100, 100);
 const IColor kAddressClickedColor(255, 0, 0, 255);
+
+using namespace geometry;
 
 IRECT Bounds(const ControlBounds& b) { return IRECT(b.l, b.t, b.r, b.b); }
 
@@ -96,7 +94,8 @@ private:
   {
     const IBitmap background = mG.LoadBitmap("background.jpg", 1, false, 0);
     mG.AttachControl(std::make_unique<IBitmapControl>(0.f, 0.f, background));
-    mG.AttachCornerResizer(EUIResizerMode::Scale, false, kResizerColor, kResizerColor, kResizerColor, 20.f);
+    mG.AttachCornerResizer(EUIResizerMode::Scale, false, kResizerColor, kResizerColor, kResizerColor,
+                           kCornerResizerSize);
     mG.AttachTextEntryControl();
     for (const FontFile& f : kFonts)
       mG.LoadFont(f.id, f.file);
@@ -170,8 +169,9 @@ private:
         break;
       case EControlClass::kBKnobRotater:
         mG.AttachControl(
-          std::make_unique<IBKnobRotaterControl>(b.L, b.T, mBitmaps.at(row.bitmap), row.param, row.gearing), row.tag,
-          group);
+          std::make_unique<IBKnobRotaterControl>(b.L, b.T, mBitmaps.at(row.bitmap), row.param, row.gearing,
+                                                 kKnobAngleMin, kKnobAngleMax),
+          row.tag, group);
         break;
       case EControlClass::kBKnob:
         mG.AttachControl(std::make_unique<IBKnobControl>(b.L, b.T, mBitmaps.at(row.bitmap), row.param,

@@ -1,14 +1,16 @@
 #pragma once
-// The editor's text and vector styles, its version text and the fixed sizes of its window.
+// The editor's text and vector styles, its version text and its redraw rate (its size is the
+// editor geometry's).
 
 #include <string>
 
 #include "framework/graphics/IText.h"
 #include "framework/graphics/IVStyle.h"
 #include "ui/ControlTable.h"
+#include "ui/EditorGeometry.h"
 
-inline constexpr int kEditorWidth = 899;
-inline constexpr int kEditorHeight = 500;
+using geometry::kEditorHeight;
+using geometry::kEditorWidth;
 inline constexpr int kEditorFps = 60;
 
 // The text style a table row names (ETextStyle::kFrameworkDefault is the framework's default text).

@@ -8,20 +8,22 @@
 #include "framework/graphics/controls/IVButtonControl.h"
 #include "plugin/Tidelark.h"
 #include "presets/UserPresetStore.h"
+#include "ui/EditorGeometry.h"
 #include "ui/SavePresetField.h"
 
 namespace {
 
 const IColor kLightGrey(255, 183, 183, 183);
+using geometry::kDeleteIconX;
+using geometry::kIconY;
+using geometry::kSaveIconX;
+constexpr float kArrowWidth = geometry::kPresetArrowWidth;
 // The name button's rectangle; the name field covers it exactly.
-const IRECT kNameButtonRect(308.f, 1.f, 594.f, 24.f);
-// The dark panel behind the two icons, and the icons' top-left corners.
-const IRECT kIconPanelRect(594.f, 0.f, 650.f, 25.f);
-constexpr float kSaveIconX = 605.f;
-constexpr float kDeleteIconX = 627.f;
-constexpr float kIconY = 5.f;
-// The arrow buttons' width.
-constexpr float kArrowWidth = 25.f;
+const IRECT kNameButtonRect(geometry::kPresetName.l, geometry::kPresetName.t, geometry::kPresetName.r,
+                            geometry::kPresetName.b);
+// The dark panel behind the two icons.
+const IRECT kIconPanelRect(geometry::kPresetIconPanel.l, geometry::kPresetIconPanel.t, geometry::kPresetIconPanel.r,
+                           geometry::kPresetIconPanel.b);
 
 IVStyle PanelStyle(const IColor& backdrop)
 {

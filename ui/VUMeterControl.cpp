@@ -5,6 +5,7 @@
 
 #include "framework/graphics/IGraphics.h"
 #include "framework/graphics/ISenderData.h"
+#include "ui/EditorGeometry.h"
 
 namespace {
 
@@ -19,9 +20,8 @@ constexpr int kRecordSize = 16;
 
 VUMeterControl::VUMeterControl(const IRECT& bounds, float angleLo, float angleHi)
   : IControl(bounds), mAngleLo(angleLo), mAngleHi(angleHi),
-    // The pivot lies below the face, a quarter of the face's height minus 2 points under its bottom.
     mPivotX(static_cast<float>(static_cast<double>(bounds.L) + static_cast<double>(bounds.R - bounds.L) * 0.5)),
-    mPivotY(bounds.B + (bounds.B - bounds.T) * 0.25f - 2.f)
+    mPivotY(geometry::MeterPivotY({bounds.L, bounds.T, bounds.R, bounds.B}))
 {
 }
 

@@ -13,6 +13,7 @@ namespace artwork
 {
 namespace
 {
+using layout::At;
 using layout::Rect;
 constexpr double kPi = std::numbers::pi;
 namespace pal = palette;
@@ -229,7 +230,7 @@ void VectorKnobSeat(cairo_t* cr, const Rect& r, Color rim)
   cairo_fill(cr);
   PaintInnerShadow(cr, Circle(cx, cy, radius), 1.0, WithAlpha(pal::kShadow, 0.9), 0.0, 0.8);
   // End stops of the 270-degree sweep.
-  for (double a : {-135.0, 135.0})
+  for (double a : {double{geometry::kVKnobAngleMin}, double{geometry::kVKnobAngleMax}})
   {
     const Point p0 = Polar(cx, cy, radius + 0.8, a);
     const Point p1 = Polar(cx, cy, radius + 2.2, a);
@@ -362,21 +363,22 @@ void LeverFoot(cairo_t* cr, const Rect& lever, double strength)
   PaintBlurred(cr, Circle(lever.Cx(), lever.Cy() + 1.2, 7.2), 1.4, WithAlpha(pal::kShadow, 0.55 * strength));
 }
 
-void DrawStrip(cairo_t* cr, const Styles& s, double dx, const std::string& title, const std::string& subtitle)
+void DrawStrip(cairo_t* cr, const Styles& s, int strip, const std::string& title, const std::string& subtitle)
 {
-  auto at = [dx](const Rect& r) { return r.Moved(dx); };
+  const geometry::Strip& g = geometry::kStrips[strip];
+  const double dx = strip * layout::kRightStripOffset;
 
   DrawStripTitle(cr, s, 157.0 + dx, 97.0, title, subtitle);
 
-  DrawLargeKnob(cr, s, at(layout::kWetFace), "WET", WetGainScale());
-  DrawLargeKnob(cr, s, at(layout::kDryFace), "DRY", DryGainScale());
-  DrawLargeKnob(cr, s, at(layout::kThresholdFace), "THRESHOLD", ThresholdScale());
-  DrawLargeKnob(cr, s, at(layout::kAttackFace), "ATTACK", AttackScale());
-  DrawLargeKnob(cr, s, at(layout::kReleaseFace), "RELEASE", ReleaseScale());
+  DrawLargeKnob(cr, s, At(g.wet.face), "WET", WetGainScale());
+  DrawLargeKnob(cr, s, At(g.dry.face), "DRY", DryGainScale());
+  DrawLargeKnob(cr, s, At(g.threshold.face), "THRESHOLD", ThresholdScale());
+  DrawLargeKnob(cr, s, At(g.attack.face), "ATTACK", AttackScale());
+  DrawLargeKnob(cr, s, At(g.release.face), "RELEASE", ReleaseScale());
 
   // Levers: gain link below the dry knob, feed-forward / feedback detection below it.
-  const Rect gainLink = at(layout::kGainLinkLever);
-  const Rect feedback = at(layout::kFeedbackLever);
+  const Rect gainLink = At(g.gainLinkLever);
+  const Rect feedback = At(g.feedbackLever);
   LeverFoot(cr, gainLink, 1.0);
   LeverFoot(cr, feedback, 1.0);
   LeverLegend(cr, s.label, s.mark, gainLink, gainLink.r + 3.5, Align::Left, "ON", "GAIN\nLINK", "OFF");
@@ -388,11 +390,11 @@ void DrawStrip(cairo_t* cr, const Styles& s, double dx, const std::string& title
   EngravedVLine(cr, 196.0 + dx, 417.0, 471.0);
 
   // Side chain.
-  const Rect mode = at(layout::kSidechainMode);
-  const Rect readout = at(layout::kSidechainReadout);
-  const Rect trim = at(layout::kSidechainTrim);
-  const Rect input = at(layout::kSidechainInput);
-  const Rect blend = at(layout::kSidechainBlend);
+  const Rect mode = At(g.sidechainMode);
+  const Rect readout = At(g.sidechainReadout);
+  const Rect trim = At(g.sidechainTrim);
+  const Rect input = At(g.sidechainInput);
+  const Rect blend = At(g.sidechainBlend);
   DrawText(cr, s.section, "SIDECHAIN", 52.5 + dx + s.section.tracking / 2.0, 420.0, Align::Centre);
   PaintBlurred(cr, RoundBox(mode.l, mode.t + 0.8, mode.W(), mode.H(), mode.H() / 2.0), 0.9,
                WithAlpha(pal::kShadow, 0.45));
@@ -406,7 +408,7 @@ void DrawStrip(cairo_t* cr, const Styles& s, double dx, const std::string& title
   DrawText(cr, s.label, "KEY", input.r + 11.0, input.Cy(), Align::Left);
   DrawText(cr, s.label, "SC BLEND", blend.l - 2.5, blend.Cy(), Align::Right);
   // End stops of the blend knob's sweep.
-  for (double a : {-135.0, 135.0})
+  for (double a : {double{geometry::kVKnobAngleMin}, double{geometry::kVKnobAngleMax}})
   {
     const Point p0 = Polar(blend.Cx(), blend.Cy(), 8.6, a);
     const Point p1 = Polar(blend.Cx(), blend.Cy(), 10.4, a);
@@ -414,13 +416,13 @@ void DrawStrip(cairo_t* cr, const Styles& s, double dx, const std::string& title
   }
 
   // Bypass.
-  const Rect bypass = at(layout::kBypass);
+  const Rect bypass = At(g.bypass);
   PaintBlurred(cr, Circle(bypass.Cx(), bypass.Cy() + 1.8, 20.5), 2.0, WithAlpha(pal::kShadow, 0.45));
   DrawText(cr, s.label, "BYPASS", bypass.Cx() + s.label.tracking / 2.0, bypass.b + 6.0, Align::Centre);
 
   // Automatic release with its tempo division.
-  const Rect autoRelease = at(layout::kAutoRelease);
-  const Rect sync = at(layout::kSyncRelease);
+  const Rect autoRelease = At(g.autoRelease);
+  const Rect sync = At(g.syncRelease);
   DrawText(cr, s.section, "AUTO RELEASE", (autoRelease.l + sync.r) / 2.0 + s.section.tracking / 2.0, 420.0,
            Align::Centre);
   PaintBlurred(cr, RoundBox(autoRelease.l + 3.0, autoRelease.t + 7.0, autoRelease.W() - 6.0, 15.0, 7.5), 1.2,
@@ -435,7 +437,7 @@ void DrawStrip(cairo_t* cr, const Styles& s, double dx, const std::string& title
 void DrawMeter(cairo_t* cr, const Styles& s, const Rect& m, const std::string& channel, bool channelLeft)
 {
   const double pivotX = m.l + m.W() * 0.5;
-  const double pivotY = m.b + layout::kMeterPivotBelow;
+  const double pivotY = geometry::MeterPivotY({float(m.l), float(m.t), float(m.r), float(m.b)});
   // Bezel.
   const Rect bezel{m.l - 3.0, m.t - 3.0, m.r + 3.0, m.b + 3.0};
   PaintBlurred(cr, RoundBox(bezel, 5.0), 1.2, WithAlpha(pal::kShadow, 0.7), 0, 1.2);
@@ -483,10 +485,12 @@ void DrawMeter(cairo_t* cr, const Styles& s, const Rect& m, const std::string& c
 
 void DrawCentre(cairo_t* cr, const Styles& s)
 {
-  const double cx = (layout::kMeterLeft.l + layout::kMeterRight.r) / 2.0;
+  const Rect meterLeft = At(geometry::kStrips[0].meter);
+  const Rect meterRight = At(geometry::kStrips[1].meter);
+  const double cx = (meterLeft.l + meterRight.r) / 2.0;
   // Name and maker.
   DrawText(cr, s.product, "TIDELARK", cx + s.product.tracking / 2.0, 51.0, Align::Centre);
-  const Rect maker = layout::kMakerLink;
+  const Rect maker = At(geometry::kMakerLink);
   const double makerWidth = TextWidth(cr, s.maker, "QUILLMERE") - s.maker.tracking;
   DrawText(cr, s.maker, "QUILLMERE", maker.Cx() + s.maker.tracking / 2.0, maker.Cy(), Align::Centre);
   for (double side : {-1.0, 1.0})
@@ -495,27 +499,33 @@ void DrawCentre(cairo_t* cr, const Styles& s)
     StrokeLine(cr, x0, maker.Cy(), x0 + side * 40.0, maker.Cy(), 0.5, WithAlpha(pal::kTealBright, 0.55));
   }
 
-  DrawMeter(cr, s, layout::kMeterLeft, "L / M", true);
-  DrawMeter(cr, s, layout::kMeterRight, "R / S", false);
+  DrawMeter(cr, s, meterLeft, "L / M", true);
+  DrawMeter(cr, s, meterRight, "R / S", false);
   DrawText(cr, s.darkSmall, "GAIN REDUCTION", cx + s.darkSmall.tracking / 2.0, 180.0, Align::Centre);
 
   // Channel link and mid/side levers.
-  const Rect link = layout::kChannelLinkLever;
-  const Rect ms = layout::kMidSideLever;
+  const Rect link = At(geometry::kChannelLinkLever);
+  const Rect ms = At(geometry::kMidSideLever);
   LeverFoot(cr, link, 1.4);
   LeverFoot(cr, ms, 1.4);
   LeverLegend(cr, s.darkLabel, s.darkMark, link, link.l - 3.5, Align::Right, "OFF", "LINK", "ON");
   LeverLegend(cr, s.darkLabel, s.darkMark, ms, ms.r + 3.5, Align::Left, "M/S", "MODE", "L/R");
 
   // Saturation trims and their value windows.
-  const struct
+  struct
   {
     Rect wet;
     Rect dry;
     Rect values;
     bool left;
-  } sats[] = {{layout::kLeftWetSat, layout::kLeftDrySat, layout::kLeftSatValues, true},
-              {layout::kRightWetSat, layout::kRightDrySat, layout::kRightSatValues, false}};
+  } sats[2];
+  for (int strip = 0; strip < 2; ++strip)
+  {
+    // The value window holds both captions, wet above dry.
+    const geometry::Strip& g = geometry::kStrips[strip];
+    const Rect values{g.wetSatCaption.l, g.wetSatCaption.t, g.drySatCaption.r, g.drySatCaption.b};
+    sats[strip] = {At(g.wetSat), At(g.drySat), values, strip == 0};
+  }
   for (const auto& sat : sats)
   {
     DrawTrim(cr, sat.wet, PercentScale(), pal::kDarkInkSoft, 1.6);
@@ -533,19 +543,21 @@ void DrawCentre(cairo_t* cr, const Styles& s)
   }
 
   // Clip, power, tone.
-  DrawTrim(cr, layout::kClip, PercentScale(), pal::kDarkInkSoft, 1.6);
-  DrawTrim(cr, layout::kTemph, PercentScale(), pal::kDarkInkSoft, 1.6);
+  const Rect clip = At(geometry::kClip), temph = At(geometry::kTemph), power = At(geometry::kPower);
+  DrawTrim(cr, clip, PercentScale(), pal::kDarkInkSoft, 1.6);
+  DrawTrim(cr, temph, PercentScale(), pal::kDarkInkSoft, 1.6);
   const double legendY = 367.0;
-  DrawText(cr, s.darkLabel, "CLIP", layout::kClip.Cx() + s.darkLabel.tracking / 2.0, legendY, Align::Centre);
-  DrawText(cr, s.darkLabel, "TEMPH", layout::kTemph.Cx() + s.darkLabel.tracking / 2.0, legendY, Align::Centre);
-  DrawText(cr, s.darkLabel, "POWER", layout::kPower.Cx() + s.darkLabel.tracking / 2.0, legendY, Align::Centre);
-  PaintBlurred(cr, Circle(layout::kPower.Cx(), layout::kPower.Cy() + 2.0, 23.5), 2.4, WithAlpha(pal::kShadow, 0.7));
+  DrawText(cr, s.darkLabel, "CLIP", clip.Cx() + s.darkLabel.tracking / 2.0, legendY, Align::Centre);
+  DrawText(cr, s.darkLabel, "TEMPH", temph.Cx() + s.darkLabel.tracking / 2.0, legendY, Align::Centre);
+  DrawText(cr, s.darkLabel, "POWER", power.Cx() + s.darkLabel.tracking / 2.0, legendY, Align::Centre);
+  PaintBlurred(cr, Circle(power.Cx(), power.Cy() + 2.0, 23.5), 2.4, WithAlpha(pal::kShadow, 0.7));
 
   // Delta monitor and oversampling selectors.
-  for (const Rect& r : {layout::kDelta, layout::kOversampling})
+  const Rect delta = At(geometry::kDelta), oversampling = At(geometry::kOversampling);
+  for (const Rect& r : {delta, oversampling})
     PaintBlurred(cr, RoundBox(r.l, r.t + 0.8, r.W(), r.H(), r.H() / 2.0), 0.9, WithAlpha(pal::kShadow, 0.8));
-  DrawText(cr, s.darkSmall, "MONITOR", layout::kDelta.Cx() + s.darkSmall.tracking / 2.0, 434.0, Align::Centre);
-  DrawText(cr, s.darkSmall, "OVERSAMPLING", layout::kOversampling.Cx() + s.darkSmall.tracking / 2.0, 434.0,
+  DrawText(cr, s.darkSmall, "MONITOR", delta.Cx() + s.darkSmall.tracking / 2.0, 434.0, Align::Centre);
+  DrawText(cr, s.darkSmall, "OVERSAMPLING", oversampling.Cx() + s.darkSmall.tracking / 2.0, 434.0,
            Align::Centre);
 }
 
@@ -589,7 +601,7 @@ void DrawScaleResetIcon(cairo_t* cr, const Rect& r)
 
 void DrawTopBar(cairo_t* cr, const Styles& s)
 {
-  DrawInfoIcon(cr, s.barLabel, layout::kInfoButton);
+  DrawInfoIcon(cr, s.barLabel, At(geometry::kInfoButton));
   DrawText(cr, s.barLink, "COMPARE", 58.0, 13.0, Align::Centre);
   // Comparison slots and preset browser in recessed displays.
   const Rect compare{96.0, 2.5, 246.5, 23.5};
@@ -609,21 +621,21 @@ void DrawTopBar(cairo_t* cr, const Styles& s)
   StrokeLine(cr, 275.25, 7.0, 275.25, 18.5, 0.5, WithAlpha(pal::kWhite, 0.06));
 
   // Control link switch and level calibration.
-  PaintBlurred(cr, RoundBox(layout::kControlLink, 6.0), 0.9, WithAlpha(pal::kShadow, 0.9), 0, 0.8);
-  DrawText(cr, s.barLabel, "LEVEL CAL", layout::kLevelCalCaption.l - 3.0, 13.0, Align::Right);
-  VectorKnobSeat(cr, layout::kLevelCalKnob, WithAlpha(pal::kDarkInkSoft, 0.8));
+  PaintBlurred(cr, RoundBox(At(geometry::kControlLink), 6.0), 0.9, WithAlpha(pal::kShadow, 0.9), 0, 0.8);
+  DrawText(cr, s.barLabel, "LEVEL CAL", At(geometry::kLevelCalCaption).l - 3.0, 13.0, Align::Right);
+  VectorKnobSeat(cr, At(geometry::kLevelCalKnob), WithAlpha(pal::kDarkInkSoft, 0.8));
 }
 
 void DrawBottomBar(cairo_t* cr, const Styles& s)
 {
   const double y = 488.0;
-  DrawText(cr, s.barLabel, "INPUT", layout::kInputCaption.l - 3.0, y, Align::Right);
-  DrawText(cr, s.barLabel, "OUTPUT", layout::kOutputCaption.l - 3.0, y, Align::Right);
-  DrawText(cr, s.barLabel, "NOISE", layout::kNoiseKnob.l - 5.0, y, Align::Right);
-  for (const Rect& knob : {layout::kInputKnob, layout::kOutputKnob, layout::kNoiseKnob})
+  DrawText(cr, s.barLabel, "INPUT", At(geometry::kInputCaption).l - 3.0, y, Align::Right);
+  DrawText(cr, s.barLabel, "OUTPUT", At(geometry::kOutputCaption).l - 3.0, y, Align::Right);
+  DrawText(cr, s.barLabel, "NOISE", At(geometry::kNoiseKnob).l - 5.0, y, Align::Right);
+  for (const Rect& knob : {At(geometry::kInputKnob), At(geometry::kOutputKnob), At(geometry::kNoiseKnob)})
     VectorKnobSeat(cr, knob, WithAlpha(pal::kDarkInkSoft, 0.8));
-  const Rect co = layout::kCoDeveloperLink;
-  const Rect partner = layout::kPartnerLink;
+  const Rect co = At(geometry::kCoDeveloperLink);
+  const Rect partner = At(geometry::kPartnerLink);
   DrawText(cr, s.barLink, "DSP CO-DEVELOPMENT \u2197", co.Cx() + s.barLink.tracking / 2.0, co.Cy(), Align::Centre);
   DrawText(cr, s.barLink, "OUR PARTNER \u2197", partner.Cx() + s.barLink.tracking / 2.0, partner.Cy(), Align::Centre);
 }
@@ -640,10 +652,10 @@ SurfacePtr DrawBackground(const Font& lato)
   DrawChassis(cr);
   DrawTopBar(cr, styles);
   DrawBottomBar(cr, styles);
-  DrawScaleResetIcon(cr, layout::kScaleReset);
+  DrawScaleResetIcon(cr, At(geometry::kScaleReset));
   DrawCentreModule(cr);
-  DrawStrip(cr, styles, 0.0, "LEFT", "MID");
-  DrawStrip(cr, styles, layout::kRightStripOffset, "RIGHT", "SIDE");
+  DrawStrip(cr, styles, 0, "LEFT", "MID");
+  DrawStrip(cr, styles, 1, "RIGHT", "SIDE");
   DrawCentre(cr, styles);
   cairo_surface_flush(surface.get());
   return surface;

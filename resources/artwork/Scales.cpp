@@ -35,7 +35,8 @@ double ExponentialPosition(double value, double min, double max)
 
 double KnobAngle(double position)
 {
-  return layout::kKnobAngleMin + layout::kKnobAngleSpan * position;
+  using namespace geometry;
+  return double{kKnobAngleMin} + (double{kKnobAngleMax} - double{kKnobAngleMin}) * position;
 }
 
 double MeterPosition(double reductionDb)
@@ -47,7 +48,8 @@ double MeterPosition(double reductionDb)
 
 double NeedleAngle(double position)
 {
-  return layout::kNeedleAngleLo + (layout::kNeedleAngleHi - layout::kNeedleAngleLo) * position;
+  using namespace geometry;
+  return double{kNeedleAngleLo} + (double{kNeedleAngleHi} - double{kNeedleAngleLo}) * position;
 }
 
 // A gain knob's scale from lowDb (printed as minus infinity, where the gain switches off) to highDb in

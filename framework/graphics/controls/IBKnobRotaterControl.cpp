@@ -2,9 +2,10 @@
 
 #include "framework/graphics/IGraphics.h"
 
-IBKnobRotaterControl::IBKnobRotaterControl(float x, float y, const IBitmap& bitmap, int paramIdx, double gearing)
+IBKnobRotaterControl::IBKnobRotaterControl(float x, float y, const IBitmap& bitmap, int paramIdx, double gearing,
+                                           float startAngle, float endAngle)
   : IBKnobRotaterControl(IRECT::MakeXYWH(x, y, static_cast<float>(bitmap.W()), static_cast<float>(bitmap.H())),
-                         bitmap, paramIdx, gearing)
+                         bitmap, paramIdx, gearing, startAngle, endAngle)
 {
 }
 

@@ -12,7 +12,8 @@ class IBKnobRotaterControl : public IKnobControlBase
 {
 public:
   // Bounds of the image's size at (x, y).
-  IBKnobRotaterControl(float x, float y, const IBitmap& bitmap, int paramIdx, double gearing = kDefaultGearing);
+  IBKnobRotaterControl(float x, float y, const IBitmap& bitmap, int paramIdx, double gearing = kDefaultGearing,
+                       float startAngle = kRotaterStartAngle, float endAngle = kRotaterEndAngle);
   IBKnobRotaterControl(const IRECT& bounds, const IBitmap& bitmap, int paramIdx, double gearing = kDefaultGearing,
                        float startAngle = kRotaterStartAngle, float endAngle = kRotaterEndAngle);
 
