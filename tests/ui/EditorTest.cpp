@@ -101,7 +101,10 @@ TEST_F(EditorTest, CaptionsShowDisplayTextsAndUnits)
     {76, kLWetGain, -15.9, "-15.9 dB"},
     {77, kLDryGain, -24.0, "-inf dB"},
     {86, kLSidechain, 10.0, "FR"},
-    {78, kLThreshold, 36.0, "-inf dB dB"},
+    {78, kLThreshold, 36.0, "-inf dB"}, // the display text carries the unit: shown once
+    {78, kLThreshold, 24.0, "-24.0 dB"},
+    {83, kRThreshold, 36.0, "-inf dB"},
+    {83, kRThreshold, 0.0, "0.0 dB"},
   };
   for (const Case& c : cases)
   {
