@@ -113,6 +113,25 @@ TEST_F(EditorTest, CaptionsShowDisplayTextsAndUnits)
   }
 }
 
+TEST_F(EditorTest, ADoubleClickOnACaptionOpensItsEntryWithTheValueSelected)
+{
+  // "L Threshold"'s caption (row 78): both presses of a double click, then a typed value.
+  const IRECT r = Row(78)->GetTargetRECT();
+  IMouseMod left;
+  left.L = true;
+  mG->OnMouseDown(r.MW(), r.MH(), left);
+  mG->OnMouseUp(r.MW(), r.MH(), left);
+  mG->OnMouseDblClick(r.MW(), r.MH(), left);
+  mG->OnMouseUp(r.MW(), r.MH(), left);
+  ASSERT_TRUE(mG->IsTextEntryOpen());
+  for (const char* k : {"-", "2", "0"})
+    mG->OnKeyDown(r.MW(), r.MH(), IKeyPress(kVK_NONE, k));
+  mG->OnKeyDown(r.MW(), r.MH(), IKeyPress(kVK_RETURN));
+  EXPECT_FALSE(mG->IsTextEntryOpen());
+  EXPECT_DOUBLE_EQ(mPlug->GetParam(kLThreshold)->Value(), 20.0);
+  EXPECT_EQ(Caption(78), "-20.0 dB");
+}
+
 TEST_F(EditorTest, TheMeterNeedleFollowsItsMessages)
 {
   auto& meter = dynamic_cast<VUMeterControl&>(*Row(3));

@@ -76,6 +76,17 @@ protected:
     mG->OnMouseUp(x, y, left);
     mG->Frame();
   }
+  // Both presses of a double click, as the window reports them.
+  void DoubleClick(float x, float y)
+  {
+    IMouseMod left;
+    left.L = true;
+    mG->OnMouseDown(x, y, left);
+    mG->OnMouseUp(x, y, left);
+    mG->OnMouseDblClick(x, y, left);
+    mG->OnMouseUp(x, y, left);
+    mG->Frame();
+  }
   void Wait(double ms) { mInstance->Wait(ms); }
   // A text button of the browser: the click, then the end of its splash.
   void Click(float x) { Press(x, kBarY); Wait(kAfterSplashMs); }
@@ -209,7 +220,7 @@ TEST_F(PresetBrowserTest, OverwriteStoresTheValuesOfTheMomentTheSlotWasChosenUnd
   EXPECT_EQ(mBrowser->GetMode(), kBrowseLoad);
 
   mPlug->SetParamDirect(kLThreshold, 20.0); // after the choice: not stored
-  mG->OnMouseDblClick(kNameX, kBarY, IMouseMod()); // a double click opens the entry as a click does
+  DoubleClick(kNameX, kBarY); // opens the entry as a click does, the prompt selected
   ASSERT_TRUE(mG->IsTextEntryOpen());
   EXPECT_EQ(mG->GetTextEntryControl().GetString(), kSavePresetPrompt);
   const std::string name = "Brücke ✓ 7";
