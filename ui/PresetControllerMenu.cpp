@@ -61,7 +61,6 @@ void PresetControllerMenu::OnAttached()
   };
   textButton(IRECT(b.L, b.T, b.L + kArrowWidth, b.B), "<", [this](IControl*) { StepSlot(-1); });
   textButton(IRECT(b.L + kArrowWidth, b.T, b.L + 2 * kArrowWidth, b.B), ">", [this](IControl*) { StepSlot(+1); });
-  mNameButton = textButton(kNameButtonRect, kChoosePresetText, [this](IControl* c) { OpenPresetMenu(c); });
 
   AddChildControl(new IVButtonControl(kIconPanelRect, EmptyClickActionFunc, "", PanelStyle(mBackdropColor), true,
                                       true, EVShape::Rectangle));
@@ -69,6 +68,10 @@ void PresetControllerMenu::OnAttached()
   const IBitmap trash = g->LoadBitmap("Trash.png", 1, false, 2);
   AddChildControl(new IBButtonControl(kSaveIconX, kIconY, save, [this](IControl*) { ArmMode(kBrowseOverwrite); }));
   AddChildControl(new IBButtonControl(kDeleteIconX, kIconY, trash, [this](IControl*) { ArmMode(kBrowseReset); }));
+
+  // The name button comes last so that a name wider than the button is drawn whole, over the
+  // arrows and the icon panel; its clickable area touches neither, so no click changes hands.
+  mNameButton = textButton(kNameButtonRect, kChoosePresetText, [this](IControl* c) { OpenPresetMenu(c); });
 }
 
 void PresetControllerMenu::ShowPresetName(const std::string& name)
@@ -123,7 +126,7 @@ void PresetControllerMenu::OpenPresetMenu(IControl*)
     mMenu.AddItem(text.c_str(), -1, i == current ? IPopupMenu::Item::kChecked : IPopupMenu::Item::kNoFlags);
   }
   if (IGraphics* g = GetUI())
-    g->CreatePopupMenu(*this, mMenu, mNameButton->GetRECT(), 0);
+    g->CreatePopupMenu(*this, mMenu, mNameButton->GetTargetRECT(), 0);
 }
 
 void PresetControllerMenu::OnPopupMenuSelection(IPopupMenu* menu, int)

@@ -5,7 +5,8 @@
 // menu choice to overwrite a slot (the name field opens over the name button) or to reset it
 // (its user preset file is deleted). A second press of either icon cancels the armed mode.
 //
-// The text buttons act when their 100 ms splash ends; the icons act on the press.
+// The text buttons act when their 100 ms splash ends; the icons act on the press. A name wider
+// than the name button is drawn whole around the button's centre, over its neighbours.
 
 #include <string>
 

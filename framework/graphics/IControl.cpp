@@ -177,6 +177,18 @@ void IControl::SetRECT(const IRECT& r)
   SetDirty(false);
 }
 
+void IControl::FitDrawRectToText(const IText& text, std::string_view str)
+{
+  if (!mGraphics)
+    return;
+  IRECT measured = mTargetRECT;
+  if (!str.empty())
+    mGraphics->MeasureText(text, str, measured);
+  const IRECT r = mTargetRECT.Union(measured);
+  if (r != mRECT)
+    SetRECT(r);
+}
+
 void IControl::Hide(bool hide)
 {
   if (mHide != hide)

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/graphics/IGraphicsConstants.h"
@@ -95,6 +96,10 @@ public:
   void SetRECT(const IRECT& r);
   void SetTargetRECT(const IRECT& r) { mTargetRECT = r; }
   void SetTargetAndDrawRECTs(const IRECT& r) { mRECT = r; mTargetRECT = r; OnResize(); }
+  // A text wider or taller than the target rectangle is drawn whole: the drawing area becomes the
+  // target grown around its centre to take str in text in (the target itself when it fits), and
+  // the area it leaves is redrawn. The area that takes the mouse stays. Needs the context.
+  void FitDrawRectToText(const IText& text, std::string_view str);
 
   // The control's text style (text controls draw with it; the text entry and menus it opens use it).
   const IText& GetText() const { return mText; }

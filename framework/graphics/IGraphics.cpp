@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "framework/graphics/IContainerBase.h"
 #include "framework/graphics/IGEditorDelegate.h"
@@ -417,6 +418,7 @@ void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod)
   EventScope scope(*this);
   mMouseDownX = x;
   mMouseDownY = y;
+  mPressOpenedOverlay = false;
   if (IsPopupMenuOpen())
   {
     mPopupMenu->OnMouseDown(x, y, mod);
@@ -438,6 +440,7 @@ void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod)
   mCapturedControl = control;
   BeginGesture(control);
   control->OnMouseDown(x, y, mod);
+  mPressOpenedOverlay = IsTextEntryOpen() || IsPopupMenuOpen();
 }
 
 void IGraphics::OnMouseUp(float x, float y, const IMouseMod& mod)
@@ -475,6 +478,10 @@ void IGraphics::OnMouseDrag(float x, float y, float dX, float dY, const IMouseMo
 void IGraphics::OnMouseDblClick(float x, float y, const IMouseMod& mod)
 {
   EventScope scope(*this);
+  // The first press of this double click opened a text entry or a menu: the second press leaves
+  // it as it opened (the entry's text selected, the menu open), as one click would.
+  if (std::exchange(mPressOpenedOverlay, false) && (IsTextEntryOpen() || IsPopupMenuOpen()))
+    return;
   IControl* control = (IsPopupMenuOpen() || IsTextEntryOpen()) ? nullptr : GetMouseControl(x, y);
   if (!control || control->GetMouseDblAsSingleClick())
   {

@@ -142,6 +142,9 @@ public:
   void OnMouseDown(float x, float y, const IMouseMod& mod);
   void OnMouseUp(float x, float y, const IMouseMod& mod);
   void OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod);
+  // The second press of a double click. When the first press opened the text entry or a menu,
+  // it does nothing; otherwise the control's double click, or a press where double clicks count
+  // as single ones.
   void OnMouseDblClick(float x, float y, const IMouseMod& mod);
   void OnMouseOver(float x, float y, const IMouseMod& mod);
   void OnMouseOut();
@@ -249,6 +252,8 @@ private:
   IControl* mCapturedControl = nullptr;
   bool mCaptureGestureOpen = false;
   IControl* mMouseOverControl = nullptr;
+  // The last press opened the text entry or a menu (a double click's second press must not reach it).
+  bool mPressOpenedOverlay = false;
   float mMouseDownX = 0.f;
   float mMouseDownY = 0.f;
   std::function<double()> mClock;

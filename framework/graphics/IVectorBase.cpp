@@ -28,7 +28,8 @@ void IVectorBase::SetStyle(const IVStyle& style)
   mStyle = style;
   if (mControl)
   {
-    MakeRects(mControl->GetRECT());
+    MakeRects(mControl->GetTargetRECT());
+    FitLabel();
     mControl->SetDirty(false);
   }
 }
@@ -45,9 +46,17 @@ void IVectorBase::SetLabelStr(const char* str)
   mLabelStr = str ? str : "";
   if (mControl)
   {
-    MakeRects(mControl->GetRECT());
+    MakeRects(mControl->GetTargetRECT());
+    FitLabel();
     mControl->SetDirty(false);
   }
+}
+
+void IVectorBase::FitLabel()
+{
+  // Only a label centred in the widget can outgrow the control; one above it keeps its strip.
+  if (mControl && mLabelInWidget)
+    mControl->FitDrawRectToText(mStyle.labelText, mStyle.showLabel ? mLabelStr : std::string());
 }
 
 void IVectorBase::SetValueStr(const char* str)

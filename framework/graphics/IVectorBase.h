@@ -25,7 +25,11 @@ public:
   virtual void SetStyle(const IVStyle& style);
   const IColor& GetColor(EVColor color) const { return mStyle.colorSpec.GetColor(color); }
   void SetColor(EVColor color, const IColor& c);
+  // A label drawn inside the widget that is wider than the control is drawn whole: the control's
+  // drawing area grows around its centre to take it in (its clickable area stays).
   void SetLabelStr(const char* str);
+  // Fits the control's drawing area to the label (needs the context; controls call it when attached).
+  void FitLabel();
   const std::string& GetLabelStr() const { return mLabelStr; }
   void SetValueStr(const char* str);
   const std::string& GetValueStr() const { return mValueStr; }

@@ -168,6 +168,7 @@ int RunEditor(Args args)
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);
   LoopPlayer player(*plug, audio);
+  window->SetCloseShortcuts(true); // the tool's own window: Control+Q or Control+W closes it
   window->SetTimerFunction(
     [&] {
       player.Play();

@@ -132,6 +132,7 @@ std::optional<InstanceSettings> SessionSettings(const SettingsOptions& options, 
 // asks to stop or the stream stops by itself; the reason for the last in failure.
 void RunWindow(IGraphicsX11Window& window, Tidelark& plug, const LiveAudio& audio, std::string& failure)
 {
+  window.SetCloseShortcuts(true); // the tool's own window: Control+Q or Control+W closes it
   window.SetTimerFunction(
     [&] {
       plug.OnTimerTick();

@@ -101,13 +101,35 @@ TEST_F(EditorTest, CaptionsShowDisplayTextsAndUnits)
     {76, kLWetGain, -15.9, "-15.9 dB"},
     {77, kLDryGain, -24.0, "-inf dB"},
     {86, kLSidechain, 10.0, "FR"},
-    {78, kLThreshold, 36.0, "-inf dB dB"},
+    {78, kLThreshold, 36.0, "-inf dB"}, // the display text carries the unit: shown once
+    {78, kLThreshold, 24.0, "-24.0 dB"},
+    {83, kRThreshold, 36.0, "-inf dB"},
+    {83, kRThreshold, 0.0, "0.0 dB"},
   };
   for (const Case& c : cases)
   {
     SetValue(c.param, c.value);
     EXPECT_EQ(Caption(c.row), c.text) << "row " << c.row << " at " << c.value;
   }
+}
+
+TEST_F(EditorTest, ADoubleClickOnACaptionOpensItsEntryWithTheValueSelected)
+{
+  // "L Threshold"'s caption (row 78): both presses of a double click, then a typed value.
+  const IRECT r = Row(78)->GetTargetRECT();
+  IMouseMod left;
+  left.L = true;
+  mG->OnMouseDown(r.MW(), r.MH(), left);
+  mG->OnMouseUp(r.MW(), r.MH(), left);
+  mG->OnMouseDblClick(r.MW(), r.MH(), left);
+  mG->OnMouseUp(r.MW(), r.MH(), left);
+  ASSERT_TRUE(mG->IsTextEntryOpen());
+  for (const char* k : {"-", "2", "0"})
+    mG->OnKeyDown(r.MW(), r.MH(), IKeyPress(kVK_NONE, k));
+  mG->OnKeyDown(r.MW(), r.MH(), IKeyPress(kVK_RETURN));
+  EXPECT_FALSE(mG->IsTextEntryOpen());
+  EXPECT_DOUBLE_EQ(mPlug->GetParam(kLThreshold)->Value(), 20.0);
+  EXPECT_EQ(Caption(78), "-20.0 dB");
 }
 
 TEST_F(EditorTest, TheMeterNeedleFollowsItsMessages)

@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +21,7 @@
 #include "framework/graphics/controls/ITextEntryControl.h"
 #include "framework/graphics/controls/IVButtonControl.h"
 #include "plugin/Tidelark.h"
+#include "tests/framework/graphics/GraphicsTestSupport.h"
 #include "tests/presets/UserPresetFolder.h"
 #include "tests/ui/EditorInstance.h"
 #include "ui/PresetControllerMenu.h"
@@ -66,6 +73,17 @@ protected:
     IMouseMod left;
     left.L = true;
     mG->OnMouseDown(x, y, left);
+    mG->OnMouseUp(x, y, left);
+    mG->Frame();
+  }
+  // Both presses of a double click, as the window reports them.
+  void DoubleClick(float x, float y)
+  {
+    IMouseMod left;
+    left.L = true;
+    mG->OnMouseDown(x, y, left);
+    mG->OnMouseUp(x, y, left);
+    mG->OnMouseDblClick(x, y, left);
     mG->OnMouseUp(x, y, left);
     mG->Frame();
   }
@@ -121,12 +139,16 @@ TEST_F(PresetBrowserTest, OpensInLoadModeWithItsSixChildrenInPlace)
   EXPECT_EQ(Shown(), kChoosePresetText);
   EXPECT_EQ(mBrowser->GetMode(), kBrowseLoad);
   ASSERT_EQ(mBrowser->NChildren(), 6);
-  const IRECT expected[] = {{250, 1, 275, 24}, {275, 1, 300, 24}, {308, 1, 594, 24},
-                            {594, 0, 650, 25}, {605, 5, 618, 20}, {627, 5, 640, 20}};
+  // The name button is drawn last, over its neighbours; no clickable area overlaps another.
+  const IRECT expected[] = {{250, 1, 275, 24}, {275, 1, 300, 24}, {594, 0, 650, 25},
+                            {605, 5, 618, 20}, {627, 5, 640, 20}, {308, 1, 594, 24}};
   for (int i = 0; i < 6; ++i)
     EXPECT_EQ(mBrowser->GetChild(i)->GetRECT(), expected[i]) << "child " << i;
-  EXPECT_EQ(mBrowser->GetNameButton(), mBrowser->GetChild(2));
-  EXPECT_EQ(mG->GetMouseControl(kNameX, kBarY), mBrowser->GetNameButton());
+  EXPECT_EQ(mBrowser->GetNameButton(), mBrowser->GetChild(5));
+  const std::pair<float, int> clicks[] = {{kPrevX, 0}, {kNextX, 1}, {kNameX, 5}, {593.9f, 5},
+                                          {594.f, 2}, {kSaveX, 3}, {kDeleteX, 4}};
+  for (auto [x, child] : clicks)
+    EXPECT_EQ(mG->GetMouseControl(x, kBarY), mBrowser->GetChild(child)) << "x " << x;
 }
 
 TEST_F(PresetBrowserTest, ArrowsActWhenTheSplashEndsAndWrapAroundAtBothEnds)
@@ -198,7 +220,7 @@ TEST_F(PresetBrowserTest, OverwriteStoresTheValuesOfTheMomentTheSlotWasChosenUnd
   EXPECT_EQ(mBrowser->GetMode(), kBrowseLoad);
 
   mPlug->SetParamDirect(kLThreshold, 20.0); // after the choice: not stored
-  mG->OnMouseDblClick(kNameX, kBarY, IMouseMod()); // a double click opens the entry as a click does
+  DoubleClick(kNameX, kBarY); // opens the entry as a click does, the prompt selected
   ASSERT_TRUE(mG->IsTextEntryOpen());
   EXPECT_EQ(mG->GetTextEntryControl().GetString(), kSavePresetPrompt);
   const std::string name = "Brücke ✓ 7";
@@ -232,6 +254,75 @@ TEST_F(PresetBrowserTest, ALongNameShowsInFullAfterTheSaveAndCutAfterALoad)
   Click(kNameX);
   EXPECT_STREQ(mBrowser->GetMenu().GetItemText(9), "- User: ");
   Key(kVK_ESCAPE);
+}
+
+TEST_F(PresetBrowserTest, ANameWiderThanTheButtonIsDrawnWholeAndLeavesNothingBehind)
+{
+  // The top bar's pixels, in points (the editor is at scale 1).
+  auto bar = [&] {
+    std::vector<IColor> pixels;
+    for (int y = 0; y < 26; ++y)
+      for (int x = 0; x < mG->Width(); ++x)
+        pixels.push_back(PixelAt(*mG, x, y));
+    return pixels;
+  };
+  auto inkBetween = [&](const std::vector<IColor>& with, const std::vector<IColor>& without, float l, float r) {
+    for (int y = 0; y < 26; ++y)
+      for (int x = static_cast<int>(std::ceil(l)); x < static_cast<int>(r); ++x)
+      {
+        const IColor& a = with[static_cast<size_t>(y * mG->Width() + x)];
+        const IColor& b = without[static_cast<size_t>(y * mG->Width() + x)];
+        if (std::abs(a.R - b.R) + std::abs(a.G - b.G) + std::abs(a.B - b.B) > 60)
+          return true;
+      }
+    return false;
+  };
+  const IRECT button(308, 1, 594, 24);
+  const std::string fifty = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn";
+  const std::string factory13 = mPlug->GetPresetName(13);
+  ASSERT_EQ(factory13, "VESKORAN Working hard - hardly working");
+
+  // The name right after a save, and a factory name on a load.
+  const std::function<void()> show[] = {[&] { SaveAs(9, fifty); }, [&] { ChooseSlot(13); }};
+  const std::string names[] = {fifty, factory13};
+  for (int i = 0; i < 2; ++i)
+  {
+    SCOPED_TRACE(names[i]);
+    IVButtonControl* nameButton = mBrowser->GetNameButton();
+    nameButton->SetLabelStr("");
+    mG->SetAllControlsDirty();
+    mG->Frame();
+    const std::vector<IColor> empty = bar();
+    show[i]();
+    ASSERT_EQ(Shown(), names[i]);
+    mG->Frame();
+    const std::vector<IColor> shown = bar();
+    EXPECT_EQ(nameButton->GetTargetRECT(), button) << "the clickable area stays";
+
+    // Every glyph's columns carry ink, the first and last ones outside the button too.
+    const IText& text = nameButton->GetStyle().labelText;
+    IRECT whole = button;
+    mG->MeasureText(text, names[i], whole);
+    ASSERT_GT(whole.W(), button.W());
+    for (size_t c = 0; c < names[i].size(); ++c)
+    {
+      if (names[i][c] == ' ')
+        continue;
+      IRECT r = button;
+      const float l = whole.L + mG->MeasureText(text, std::string_view(names[i]).substr(0, c), r);
+      const float w = mG->MeasureText(text, std::string_view(names[i]).substr(c, 1), r);
+      EXPECT_TRUE(inkBetween(shown, empty, l + 0.25f * w, l + 0.75f * w)) << "no ink for '" << names[i][c] << "' at " << l;
+    }
+
+    // A short name after it: the frame's partial redraw equals a full repaint.
+    Click(kNextX);
+    ASSERT_LT(Shown().size(), 30u);
+    mG->Frame();
+    const std::vector<IColor> partial = bar();
+    mG->SetAllControlsDirty();
+    mG->Frame();
+    EXPECT_TRUE(partial == bar()) << "stale pixels after the name became " << Shown();
+  }
 }
 
 TEST_F(PresetBrowserTest, EscapeAbandonsTheEntryFirstAndThenTheField)

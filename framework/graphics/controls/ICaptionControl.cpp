@@ -1,5 +1,7 @@
 #include "framework/graphics/controls/ICaptionControl.h"
 
+#include <string_view>
+
 #include "framework/graphics/IGraphics.h"
 #include "framework/plug/IParam.h"
 
@@ -18,8 +20,10 @@ std::string ICaptionControl::GetCaptionStr() const
   if (!param)
     return "";
   std::string s = param->GetDisplay();
-  if (mShowParamLabel && param->GetLabel()[0] != '\0')
-    s += std::string(" ") + param->GetLabel();
+  const std::string_view label = param->GetLabel();
+  // A display text that already carries the unit ("-inf dB") shows it once.
+  if (mShowParamLabel && !label.empty() && !std::string_view(s).ends_with(label))
+    s.append(" ").append(label);
   return s;
 }
 

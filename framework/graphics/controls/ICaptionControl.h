@@ -1,6 +1,7 @@
 #pragma once
-// Shows a parameter's display text (and, when asked, a space and its unit label). A click asks
-// for a new value: a menu of the display texts for an enumeration, a text entry otherwise.
+// Shows a parameter's display text (and, when asked, a space and its unit label, unless the
+// display text already ends with it). A click asks for a new value: a menu of the display texts
+// for an enumeration, a text entry otherwise.
 
 #include "framework/graphics/controls/ITextControl.h"
 

@@ -18,18 +18,6 @@ void ITextControl::OnAttached()
     FitDrawRectToText();
 }
 
-void ITextControl::FitDrawRectToText()
-{
-  IGraphics* g = GetUI();
-  if (!g)
-    return;
-  IRECT text = mTargetRECT;
-  g->MeasureText(mText, mStr, text);
-  const IRECT r = mTargetRECT.Union(text);
-  if (r.L != mRECT.L || r.T != mRECT.T || r.R != mRECT.R || r.B != mRECT.B)
-    SetRECT(r);
-}
-
 void ITextControl::SetStr(const char* str)
 {
   const std::string s = str ? str : "";

@@ -22,9 +22,9 @@ public:
   void SetBGColor(const IColor& color) { mBGColor = color; SetDirty(false); }
   // Fits the bounds to the text's measured size around their centre (needs the context).
   void SetBoundsBasedOnStr();
-  // A text wider or taller than the control is drawn whole: the drawing area grows around the same
-  // centre to take it in (the area that takes the mouse stays as it is).
-  void FitDrawRectToText();
+  // The drawing area fitted to the control's own text (IControl::FitDrawRectToText).
+  using IControl::FitDrawRectToText;
+  void FitDrawRectToText() { FitDrawRectToText(mText, mStr); }
 
 protected:
   std::string mStr;

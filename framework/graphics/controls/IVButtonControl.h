@@ -14,5 +14,6 @@ public:
                   EVShape shape = EVShape::Rectangle);
 
   void Draw(IGraphics& g) override;
+  void OnAttached() override { FitLabel(); }
   void OnResize() override;
 };

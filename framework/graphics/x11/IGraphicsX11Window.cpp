@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <cairo-xlib.h>
 #include <cairo.h>
 #include <poll.h>
@@ -16,7 +17,7 @@
 
 #include "framework/graphics/IGraphics.h"
 #include "framework/graphics/drawing/CairoCanvas.h"
-#include "framework/graphics/x11/X11Keys.h"
+#include "framework/graphics/x11/X11InputMethod.h"
 #include "framework/graphics/x11/XScreenScale.h"
 #include "framework/plug/IPlugConstants.h"
 
@@ -48,6 +49,15 @@ IMouseMod ModFromState(unsigned int state, unsigned int button = 0)
   mod.A = (state & Mod1Mask) != 0;
   return mod;
 }
+
+// Control+Q and Control+W, whatever the layout's shift level.
+bool IsCloseShortcut(XKeyEvent& key)
+{
+  if ((key.state & ControlMask) == 0 || (key.state & Mod1Mask) != 0)
+    return false;
+  const KeySym unshifted = XLookupKeysym(&key, 0);
+  return unshifted == XK_q || unshifted == XK_w;
+}
 } // namespace
 
 struct IGraphicsX11Window::Impl
@@ -57,6 +67,8 @@ struct IGraphicsX11Window::Impl
   int (*previousErrorHandler)(Display*, XErrorEvent*) = nullptr;
   bool topLevel = true;
   Atom wmDelete = 0;
+  std::unique_ptr<X11InputMethod> input;
+  bool closeShortcuts = false;
   Cursor hiddenCursor = 0;
   cairo_surface_t* surface = nullptr;
   std::function<void()> timerFunc;
@@ -105,9 +117,10 @@ std::unique_ptr<IGraphicsX11Window> IGraphicsX11Window::Open(IGraphics& graphics
   const unsigned int h = static_cast<unsigned int>(std::max(1, graphics.WindowHeight()));
   const Window window = XCreateSimpleWindow(display, parent, 0, 0, w, h, 0, BlackPixel(display, screen),
                                             BlackPixel(display, screen));
+  impl->input = std::make_unique<X11InputMethod>(display, window);
   XSelectInput(display, window,
                ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                 StructureNotifyMask | LeaveWindowMask);
+                 StructureNotifyMask | LeaveWindowMask | FocusChangeMask | impl->input->EventMask());
   if (impl->topLevel)
   {
     XStoreName(display, window, title ? title : "");
@@ -151,6 +164,7 @@ IGraphicsX11Window::~IGraphicsX11Window()
   mImpl->graphics->SetWindowResizeFunction(nullptr);
   mImpl->graphics->SetCursorHideFunction(nullptr);
   cairo_surface_destroy(mImpl->surface);
+  mImpl->input.reset();
   if (mOpen)
     XDestroyWindow(mImpl->display, mWindow);
   XFreeCursor(mImpl->display, mImpl->hiddenCursor);
@@ -161,6 +175,10 @@ IGraphicsX11Window::~IGraphicsX11Window()
 }
 
 float IGraphicsX11Window::GetScreenScale() const { return mImpl->graphics->GetScreenScale(); }
+
+void IGraphicsX11Window::SetCloseShortcuts(bool enabled) { mImpl->closeShortcuts = enabled; }
+
+bool IGraphicsX11Window::HasInputMethod() const { return mImpl->input->IsOpen(); }
 
 void IGraphicsX11Window::SetTimerFunction(std::function<void()> func, int periodMs)
 {
@@ -287,13 +305,22 @@ void IGraphicsX11Window::HandleEvent(void* ev)
       g.OnMouseOut();
       break;
     case KeyPress:
-    {
-      KeySym keysym = 0;
-      char text[32];
-      XLookupString(&event.xkey, text, sizeof(text), &keysym, nullptr);
-      g.OnKeyDown(mImpl->lastX, mImpl->lastY, KeyPressFromKeysym(keysym, event.xkey.state));
+      if (mImpl->closeShortcuts && IsCloseShortcut(event.xkey))
+      {
+        Quit();
+        break;
+      }
+      for (const IKeyPress& key : mImpl->input->Translate(event.xkey))
+        g.OnKeyDown(mImpl->lastX, mImpl->lastY, key);
       break;
-    }
+    case FocusIn:
+    case FocusOut:
+      mImpl->input->SetFocus(event.type == FocusIn);
+      break;
+    case MappingNotify:
+      // A changed keyboard map (setxkbmap, xmodmap): later key presses are read with it.
+      XRefreshKeyboardMapping(&event.xmapping);
+      break;
     case ClientMessage:
       if (static_cast<Atom>(event.xclient.data.l[0]) == mImpl->wmDelete)
         mOpen = false;
@@ -314,7 +341,8 @@ bool IGraphicsX11Window::Step()
   {
     XEvent event;
     XNextEvent(display, &event);
-    HandleEvent(&event);
+    if (!mImpl->input->Filter(event))
+      HandleEvent(&event);
   }
   if (!mOpen || mQuit)
     return false;

@@ -3,6 +3,7 @@
 // top-level window, or a child of a host's window given by its id. Its event loop carries the
 // user-interface timer (20 ms unless set) and the context's redraw rate; only the rectangles a
 // frame redrew are copied to the screen. The screen scale comes from the X resource Xft.dpi.
+// Typed text comes through an X input method (X11InputMethod), so dead keys and compose work.
 //
 // Xlib's error handler is process-wide: the window installs its own while it is open and puts
 // back the one it found (a host's) when it is destroyed.
@@ -45,6 +46,11 @@ public:
   // Steps until the window closes or Quit is called, sleeping between events and frames.
   void Run();
   void Quit() { mQuit = true; }
+  // Control+Q and Control+W close the window (Quit), as in desktop programs. For a program's own
+  // top-level window only: a host closes the editors it embeds itself.
+  void SetCloseShortcuts(bool enabled);
+  // Whether an X input method turns the key presses into text (else each key's keysym does).
+  bool HasInputMethod() const;
   bool IsOpen() const { return mOpen && !mQuit; }
 
   unsigned long WindowId() const { return mWindow; }

@@ -3,6 +3,10 @@
 #include <X11/X.h>
 #include <X11/keysym.h>
 
+#include <string>
+
+#include "framework/graphics/Utf8.h"
+
 namespace
 {
 // UTF-8 of a code point; false for values that are not characters.
@@ -82,4 +86,27 @@ IKeyPress KeyPressFromKeysym(unsigned long keysym, unsigned int state)
     cp = '-';
   EncodeUtf8(cp, key.utf8);
   return key;
+}
+
+std::vector<IKeyPress> KeyPressesFromLookup(unsigned long keysym, unsigned int state, std::string_view text)
+{
+  const IKeyPress fromKeysym = KeyPressFromKeysym(keysym, state);
+  // Control turns letters into control characters; shortcuts want the letter.
+  if (fromKeysym.VK != kVK_NONE || (state & ControlMask) != 0)
+    return {fromKeysym};
+  std::vector<IKeyPress> presses;
+  const std::string typed = SanitizeUtf8(text);
+  for (size_t pos = 0; pos < typed.size();)
+  {
+    const size_t next = NextCharBoundary(typed, pos);
+    const std::string character = typed.substr(pos, next - pos);
+    pos = next;
+    const auto first = static_cast<unsigned char>(character[0]);
+    if (first < 0x20 || first == 0x7F)
+      continue;
+    presses.emplace_back(kVK_NONE, character.c_str(), fromKeysym.S, fromKeysym.C, fromKeysym.A);
+  }
+  if (presses.empty())
+    presses.push_back(fromKeysym);
+  return presses;
 }

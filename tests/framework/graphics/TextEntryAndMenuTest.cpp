@@ -1,8 +1,10 @@
-// The drawn text entry (selection, UTF-8 cursor, commit and abandon) and popup menu (anchoring,
-// mouse and keyboard choice, dismissal), as an editable text and a menu-owning control use them.
+// The drawn text entry (selection, UTF-8 cursor, commit and abandon, double clicks) and popup menu
+// (anchoring, mouse and keyboard choice, dismissal), as an editable text, captions and a
+// menu-owning control use them.
 
 #include "framework/graphics/IPopupMenu.h"
 #include "framework/graphics/Utf8.h"
+#include "framework/graphics/controls/ICaptionControl.h"
 #include "framework/graphics/controls/IEditableTextControl.h"
 #include "framework/graphics/controls/IPopupMenuControl.h"
 #include "framework/graphics/controls/ITextEntryControl.h"
@@ -82,6 +84,56 @@ TEST_F(TextEntry, EscapeAbandonsAndAClickOutsideCommits)
   EXPECT_FALSE(g->IsTextEntryOpen());
   EXPECT_EQ(field->GetStr(), "y");
   EXPECT_EQ(actions, 1);
+}
+
+TEST_F(TextEntry, ADoubleClickOpensTheEntryOrTheMenuJustAsOneClickDoes)
+{
+  AttachBound(new ICaptionControl(IRECT(20, 50, 80, 70), kTestGain));
+  AttachBound(new ICaptionControl(IRECT(100, 50, 160, 70), kTestMode, kDefaultText, COLOR_TRANSPARENT, false));
+  struct Case
+  {
+    const char* what;
+    float x;
+    float y;
+    bool menu;
+  };
+  const Case cases[] = {
+    {"editable text", 50, 30, false},
+    {"number caption", 50, 60, false},
+    {"enumeration caption", 130, 60, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Click(c.x, c.y);    // the first press opens the entry or the menu
+    DblClick(c.x, c.y); // the second press of the same double click leaves it as it opened
+    if (c.menu)
+    {
+      EXPECT_TRUE(g->IsPopupMenuOpen());
+      Key(kVK_ESCAPE);
+      continue;
+    }
+    ASSERT_TRUE(g->IsTextEntryOpen());
+    EXPECT_EQ(Entry().GetSelectionAnchor(), 0u);
+    EXPECT_EQ(Entry().GetCursor(), Entry().GetString().size());
+    Key(kVK_ESCAPE);
+  }
+
+  // Typed after a double click, a value replaces the displayed one.
+  Click(50, 60);
+  DblClick(50, 60);
+  for (const char* k : {"-", "2", "0"})
+    Key(kVK_NONE, k);
+  Key(kVK_RETURN);
+  EXPECT_DOUBLE_EQ(Value(kTestGain), -20.0);
+
+  // In an entry opened earlier, a double click places the cursor as a press does.
+  Click(50, 30);
+  Click(21, 30);
+  DblClick(21, 30);
+  ASSERT_TRUE(g->IsTextEntryOpen());
+  EXPECT_FALSE(Entry().HasSelection());
+  EXPECT_EQ(Entry().GetCursor(), 0u);
 }
 
 TEST_F(TextEntry, AFieldThatRemovesItselfOnCommitIsDestroyedSafely)

@@ -1,7 +1,8 @@
 // The X11 window under a private Xvfb server: xdotool clicks, drags, double-clicks and types into
-// a window and the controls' parameters follow; the corner resizer resizes the real window; the
-// window embeds into a parent and notices when the parent goes; Xft.dpi sets the screen scale.
-// Skipped when Xvfb or xdotool is not installed.
+// a window and the controls' parameters follow; layouts, dead keys and compose type through the
+// input method; Control+Q and Control+W close a window that asks for it; the corner resizer
+// resizes the real window; the window embeds into a parent and notices when the parent goes;
+// Xft.dpi sets the screen scale. Skipped when Xvfb or xdotool is not installed.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,23 +11,29 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <thread>
-
+#include <clocale>
 #include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "framework/graphics/controls/IBKnobControl.h"
 #include "framework/graphics/controls/IBSwitchControl.h"
 #include "framework/graphics/controls/ICaptionControl.h"
+#include "framework/graphics/controls/IEditableTextControl.h"
 #include "framework/graphics/x11/IGraphicsX11Window.h"
+#include "framework/graphics/x11/X11Keys.h"
 #include "framework/graphics/x11/XScreenScale.h"
 #include "framework/graphics/drawing/BitmapImage.h"
 #include "tests/framework/graphics/GraphicsFixture.h"
+#include "tests/support/TypingKeymap.h"
 #include "tests/support/Xvfb.h"
 
 // Xlib after the test headers: its macros (None, Bool) clash with names inside them.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 extern char** environ;
 
@@ -45,6 +52,33 @@ TEST(XScreenScale, XftDpiOverNinetySixWithFallbackToOne)
   };
   for (auto [resources, scale] : rows)
     EXPECT_FLOAT_EQ(ScreenScaleFromXResources(resources), scale) << resources;
+}
+
+TEST(X11Keys, TypedTextGivesOnePressPerCharacterAndKeysKeepTheirMeaning)
+{
+  struct Case
+  {
+    unsigned long keysym;
+    unsigned int state;
+    const char* text; // what the input method typed
+    std::vector<std::string> presses; // "VK:text" each
+  };
+  const Case cases[] = {
+    {XK_EuroSign, 0, "€", {"0:€"}},
+    {NoSymbol, 0, "é", {"0:é"}},                // a finished compose sequence
+    {NoSymbol, 0, "ab", {"0:a", "0:b"}},
+    {XK_Return, 0, "\r", {"13:"}},
+    {XK_a, ControlMask, "\x01", {"0:a"}},       // shortcuts see the letter
+    {XK_eacute, 0, "", {"0:é"}},                // no input method: the keysym's own text
+    {XK_F1, 0, "", {"0:"}},
+  };
+  for (const Case& c : cases)
+  {
+    std::vector<std::string> presses;
+    for (const IKeyPress& key : KeyPressesFromLookup(c.keysym, c.state, c.text))
+      presses.push_back(std::to_string(key.VK) + ":" + key.utf8);
+    EXPECT_EQ(presses, c.presses) << "keysym " << c.keysym << ", text \"" << c.text << "\"";
+  }
 }
 
 namespace
@@ -153,6 +187,59 @@ TEST_F(X11Window, ClicksDragsAndTypingReachTheControls)
   XDo(*window, {"key", "--window", std::to_string(window->WindowId()), "minus", "6", "Return"});
   EXPECT_EQ(Value(kTestGain), -6.0);
   EXPECT_GT(ticks, 5);
+}
+
+TEST_F(X11Window, LayoutsDeadKeysAndComposeTypeThroughTheInputMethodInAnyProgramLocale)
+{
+  ASSERT_TRUE(LoadTypingKeymap(server->Display(), testing::TempDir() + "x11-window-keymap.xkb"));
+  auto* field = Attach(new IEditableTextControl(IRECT(10, 10, 190, 40), "name"));
+  // A program that never chose a locale ("C"), and one that chose a UTF-8 one: the window opens
+  // its input method in either and leaves the program's locale as it found it.
+  for (const char* locale : {"C", "C.UTF-8"})
+  {
+    SCOPED_TRACE(locale);
+    ASSERT_NE(std::setlocale(LC_CTYPE, locale), nullptr);
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    auto window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->HasInputMethod());
+    EXPECT_EQ(std::setlocale(LC_CTYPE, nullptr), before);
+
+    XDo(*window, Join({At(*window, 100, 25), {"click", "1"}}));
+    ASSERT_TRUE(g->IsTextEntryOpen());
+    // Keys 1 to 3, the dead acute then "e", compose "o" "c", and a plain "x".
+    XDo(*window, {"key", "--delay", "30", "EuroSign", "Cyrillic_zhe", "Greek_lamda", "dead_acute", "e", "Multi_key",
+                  "o", "c", "x", "Return"});
+    EXPECT_EQ(field->GetStr(), "€жλé©x");
+    EXPECT_EQ(std::setlocale(LC_CTYPE, nullptr), before);
+  }
+  std::setlocale(LC_CTYPE, "C");
+}
+
+TEST_F(X11Window, ControlQAndControlWCloseOnlyAWindowThatAsksForThem)
+{
+  struct Case
+  {
+    const char* keys;
+    bool shortcuts; // the program's own top-level window
+    bool closes;
+  };
+  const Case cases[] = {
+    {"ctrl+q", true, true},
+    {"ctrl+w", true, true},
+    {"ctrl+q", false, false}, // an editor in a host's window
+    {"q", true, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.keys) + (c.shortcuts ? " with" : " without") + " the shortcuts");
+    auto window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    window->SetCloseShortcuts(c.shortcuts);
+    XDo(*window, Join({At(*window, 100, 50), {"key", c.keys}}));
+    EXPECT_EQ(window->IsOpen(), !c.closes);
+    EXPECT_EQ(window->Step(), !c.closes);
+  }
 }
 
 TEST_F(X11Window, TheCornerResizerResizesTheRealWindow)

@@ -1,8 +1,9 @@
 // tidelark editor in a real X11 window on a private Xvfb server, driven by xdotool: a click on the
 // power switch, a drag on a large knob and a drag of the corner resizer reach the instance, whose
-// state the command writes when it is asked to stop; and the preset browser saves, shows and
-// resets a user preset, seen in screenshots of its name button. Skipped when Xvfb, xdotool or
-// ImageMagick is missing.
+// state the command writes when it is asked to stop; the preset browser saves, shows and resets a
+// user preset, seen in screenshots of its name button; double clicks open a text entry as one
+// click does; other layouts, dead keys and compose type a preset name; Control+Q and Control+W
+// close the window. Skipped when Xvfb, xdotool or ImageMagick is missing.
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,12 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "plugin/Parameters.h"
 #include "tests/hosts/cli/CliRunner.h"
 #include "tests/hosts/cli/StateBytes.h"
+#include "tests/support/TypingKeymap.h"
 #include "tests/support/Xvfb.h"
 
 namespace {
@@ -135,6 +139,47 @@ protected:
     return Capture({"/usr/bin/convert", png, "-depth", "8", "rgb:-"});
   }
 
+  // Opens the slot menu from the name button, takes the steps (keys) and chooses with Return,
+  // waiting until the window shows the menu open and then closed again.
+  void ChooseSlot(const std::string& window, const std::vector<std::string>& steps)
+  {
+    auto menuArea = [&] { return Pixels(window, 310, 28, 282, 40); };
+    const std::string closed = menuArea();
+    ClickAt(window, 450, 12);
+    ASSERT_TRUE(WaitUntil([&] { return menuArea() != closed; })) << "the slot menu did not open";
+    if (!steps.empty())
+      Keys(steps);
+    Keys({"Return"});
+    ASSERT_TRUE(WaitUntil([&] { return menuArea() == closed; })) << "the slot menu did not close";
+  }
+  // Save icon, then slot 7 from the menu (seven steps down from slot 0): the name field shows.
+  void ArmSlotSeven(const std::string& window)
+  {
+    ClickAt(window, 611, 12);
+    ChooseSlot(window, std::vector<std::string>(7, "Down"));
+  }
+  // The stored name of slot 7's user preset, once its file exists ("(no file)" when none appeared).
+  std::string SlotSevenName()
+  {
+    const std::filesystem::path file = mCli.Dir() / "data" / "Quillmere" / "Tidelark Presets" / "7 User Preset.json";
+    if (!WaitUntil([&] { return std::filesystem::exists(file); }))
+      return "(no file)";
+    std::ifstream in(file);
+    const nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
+    return document.is_object() && document.contains("PresetName") ? document["PresetName"].get<std::string>()
+                                                                     : "(no name in the file)";
+  }
+  // Stops the tool with SIGTERM; true when it exited with status 0.
+  bool Stop()
+  {
+    if (::kill(mTool, SIGTERM) != 0)
+      return false;
+    int status = -1;
+    ::waitpid(mTool, &status, 0);
+    mTool = -1;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
   // Polls the condition until it holds, for at most 10 s.
   static bool WaitUntil(const std::function<bool()>& condition)
   {
@@ -214,11 +259,11 @@ TEST_F(EditorWindow, ThePresetBrowserSavesShowsAndResetsAUserPreset)
   const std::string window = WaitForWindow();
   ASSERT_FALSE(window.empty()) << "no editor window appeared";
 
-  // The name button's face (308..594 x 1..24) and the place below it where the slot menu opens;
-  // the arrows and the two icons. The text buttons act when their 100 ms splash ends, the icons
-  // on the press; every step waits until the window shows its effect, however slow the tool runs.
+  // The name button's face (308..594 x 1..24) (ChooseSlot watches the place below it where the
+  // slot menu opens); the arrows and the two icons. The text buttons act when their 100 ms splash
+  // ends, the icons on the press; every step waits until the window shows its effect, however
+  // slow the tool runs.
   auto name = [&] { return Pixels(window, 310, 3, 282, 20); };
-  auto menuArea = [&] { return Pixels(window, 310, 28, 282, 40); };
   // The text entry is drawn on white; the name button on the dark bar has no white at all.
   auto entryShown = [](const std::string& rgb) {
     int white = 0;
@@ -229,15 +274,7 @@ TEST_F(EditorWindow, ThePresetBrowserSavesShowsAndResetsAUserPreset)
   const std::filesystem::path file = mCli.Dir() / "data" / "Quillmere" / "Tidelark Presets" / "7 User Preset.json";
   // The menu highlights the current slot, so from slot 0 seven steps down reach slot 7.
   const std::vector<std::string> down7(7, "Down");
-  auto chooseSlot = [&](const std::vector<std::string>& steps) {
-    const std::string closed = menuArea();
-    ClickAt(window, 450, 12);
-    ASSERT_TRUE(WaitUntil([&] { return menuArea() != closed; })) << "the slot menu did not open";
-    if (!steps.empty())
-      Keys(steps);
-    Keys({"Return"});
-    ASSERT_TRUE(WaitUntil([&] { return menuArea() == closed; })) << "the slot menu did not close";
-  };
+  auto chooseSlot = [&](const std::vector<std::string>& steps) { ChooseSlot(window, steps); };
 
   ASSERT_TRUE(WaitUntil([&] { return !name().empty(); })) << "no screenshot";
   const std::string choose = name();
@@ -307,6 +344,74 @@ TEST_F(EditorWindow, TheInformationMenuOpensTheManualInstalledBesideTheTool)
   ::waitpid(mTool, &status, 0);
   mTool = -1;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorWindow, ADoubleClickOpensTheEntryWithItsTextSelectedAsOneClickDoes)
+{
+  const std::string state = mCli.Path("edited.tlk");
+  mTool = Spawn({TIDELARK_CLI, "editor", "--save-state", state}, nullptr, mEnv.data());
+  ASSERT_GT(mTool, 0);
+  const std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty()) << "no editor window appeared";
+
+  // "L Threshold"'s caption (136..180 x 258..273): a double click, a value, Return.
+  EXPECT_EQ(XDoTool({"mousemove", "--window", window, "158", "265", "click", "--repeat", "2", "--delay", "80", "1"}), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Keys({"minus", "2", "0", "Return"});
+  // The name field: a double click, a name, Return.
+  ArmSlotSeven(window);
+  EXPECT_EQ(XDoTool({"mousemove", "--window", window, "450", "12", "click", "--repeat", "2", "--delay", "80", "1"}), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Keys({"Z", "q", "Return"});
+  EXPECT_EQ(SlotSevenName(), "Zq");
+
+  ASSERT_TRUE(Stop());
+  const std::vector<uint8_t> bytes = ReadBytes(state);
+  ASSERT_EQ(bytes.size(), 46u * 8u);
+  EXPECT_EQ(DoubleAt(bytes, kLThreshold), 20.0); // shown as "-20.0 dB"
+}
+
+TEST_F(EditorWindow, OtherLayoutsDeadKeysAndComposeTypeAPresetNameInUtf8)
+{
+  ASSERT_TRUE(LoadTypingKeymap(mServer->Display(), mCli.Path("keymap.xkb"))) << "xkbcomp could not load the keymap";
+  mTool = Spawn({TIDELARK_CLI, "editor"}, nullptr, mEnv.data());
+  ASSERT_GT(mTool, 0);
+  const std::string window = WaitForWindow();
+  ASSERT_FALSE(window.empty()) << "no editor window appeared";
+
+  ArmSlotSeven(window);
+  ClickAt(window, 450, 12);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // "€", "ж" and "λ" on keys of their own, a dead acute before "e", compose "o" "c".
+  Keys({"EuroSign", "Cyrillic_zhe", "Greek_lamda", "dead_acute", "e", "Multi_key", "o", "c", "x", "Return"});
+  EXPECT_EQ(SlotSevenName(), "\u20ac\u0436\u03bb\u00e9\u00a9x");
+  EXPECT_TRUE(Stop());
+}
+
+TEST_F(EditorWindow, ControlQAndControlWCloseTheWindowAndTheToolSavesItsState)
+{
+  for (const char* keys : {"ctrl+q", "ctrl+w"})
+  {
+    SCOPED_TRACE(keys);
+    const std::string state = mCli.Path(std::string("closed-") + keys + ".tlk");
+    mTool = Spawn({TIDELARK_CLI, "editor", "--save-state", state}, nullptr, mEnv.data());
+    ASSERT_GT(mTool, 0);
+    const std::string window = WaitForWindow();
+    ASSERT_FALSE(window.empty()) << "no editor window appeared";
+    ClickAt(window, 451, 401); // the power switch: off
+    EXPECT_EQ(XDoTool({"mousemove", "--window", window, "450", "300", "key", keys}), 0);
+    int status = -1;
+    EXPECT_TRUE(WaitUntil([&] { return ::waitpid(mTool, &status, WNOHANG) == mTool; })) << "the window stayed open";
+    mTool = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::vector<uint8_t> bytes = ReadBytes(state);
+    ASSERT_EQ(bytes.size(), 46u * 8u);
+    EXPECT_EQ(DoubleAt(bytes, kPower), 0.0);
+  }
 }
 
 } // namespace
