@@ -211,7 +211,7 @@ protected:
   std::string mDisplayVar;
   std::string mXdgVar;
   std::string mPathVar;
-  std::string mLsanOptions = "LSAN_OPTIONS=suppressions=" TIDELARK_SOURCE_DIR "/tests/support/lsan-third-party.supp";
+  std::string mLsanOptions = "LSAN_OPTIONS=" TIDELARK_LSAN_OPTIONS;
   std::vector<char*> mEnv;
   pid_t mTool = -1;
 };

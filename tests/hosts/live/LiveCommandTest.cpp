@@ -289,9 +289,8 @@ TEST_F(LiveWithJack, AChangeMadeInTheEditorIsThereAtTheNextStart)
   Xvfb display;
   ASSERT_FALSE(display.Display().empty()) << "Xvfb did not start";
   const std::vector<std::string> xEnv{"DISPLAY=" + display.Display(),
-                                      // What libcairo keeps for the display until the tool exits is not ours.
-                                      "LSAN_OPTIONS=suppressions=" TIDELARK_SOURCE_DIR
-                                      "/tests/support/lsan-third-party.supp"};
+                                      // What the drawing libraries keep until the tool exits is not ours.
+                                      "LSAN_OPTIONS=" TIDELARK_LSAN_OPTIONS};
   LiveTool tool(mServer->Name(), xEnv);
   tool.Start({"live", "--backend", "jack"});
   std::string window;
