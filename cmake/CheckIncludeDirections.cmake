@@ -14,7 +14,7 @@ cmake_minimum_required(VERSION 3.25)
 set(rules
   "dsp: dsp"
   "plugin: plugin dsp framework/plug framework/aax"
-  "presets: presets plugin dsp framework/plug framework/aax framework/files"
+  "presets: presets plugin dsp framework/plug framework/aax framework/files framework/text"
   "ui: ui plugin presets dsp framework/plug framework/aax framework/graphics resources"
   "framework: framework"
   "resources: resources framework/graphics ui/EditorGeometry.h")

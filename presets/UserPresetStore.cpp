@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "framework/text/Utf8.h"
 #include "plugin/Tidelark.h"
 
 namespace
@@ -55,8 +56,6 @@ bool IsShallowJson(const std::string& text)
   NestingLimit limit;
   return Json::sax_parse(text, &limit);
 }
-
-bool IsUtf8Continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 } // namespace
 
 bool IsUserPresetExcludedParam(int paramIdx)
@@ -139,11 +138,8 @@ std::string CutPresetNameForDisplay(std::string_view name)
 {
   if (name.size() <= kMaxDisplayedNameBytes)
     return std::string(name);
-  // A continuation byte just past the cut means the last character would be split: drop it.
-  size_t cut = kMaxDisplayedNameBytes;
-  while (cut > 0 && IsUtf8Continuation(name[cut]))
-    --cut;
-  return std::string(name.substr(0, cut));
+  // A character that the cut would split is dropped whole.
+  return std::string(name.substr(0, CharBoundaryAtOrBefore(name, kMaxDisplayedNameBytes)));
 }
 
 std::string PresetMenuText(const IPluginBase& plug, int slot)

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "framework/graphics/IGraphics.h"
-#include "framework/graphics/Utf8.h"
+#include "framework/text/Utf8.h"
 #include "framework/graphics/drawing/CairoCanvas.h"
 #include "framework/graphics/drawing/FontFace.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "framework/graphics/IGraphics.h"
-#include "framework/graphics/Utf8.h"
+#include "framework/text/Utf8.h"
 
 namespace
 {

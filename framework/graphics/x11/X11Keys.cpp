@@ -5,40 +5,10 @@
 
 #include <string>
 
-#include "framework/graphics/Utf8.h"
+#include "framework/text/Utf8.h"
 
 namespace
 {
-// UTF-8 of a code point; false for values that are not characters.
-bool EncodeUtf8(unsigned long cp, char out[8])
-{
-  if (cp < 0x20 || cp == 0x7F || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
-    return false;
-  if (cp < 0x80)
-  {
-    out[0] = static_cast<char>(cp);
-  }
-  else if (cp < 0x800)
-  {
-    out[0] = static_cast<char>(0xC0 | (cp >> 6));
-    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  else if (cp < 0x10000)
-  {
-    out[0] = static_cast<char>(0xE0 | (cp >> 12));
-    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  else
-  {
-    out[0] = static_cast<char>(0xF0 | (cp >> 18));
-    out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return true;
-}
-
 int VirtualKey(unsigned long keysym)
 {
   switch (keysym)
@@ -84,7 +54,10 @@ IKeyPress KeyPressFromKeysym(unsigned long keysym, unsigned int state)
     cp = '.';
   else if (keysym == XK_KP_Subtract)
     cp = '-';
-  EncodeUtf8(cp, key.utf8);
+  // Control characters are keys, not text.
+  std::string text;
+  if (cp >= 0x20 && cp != 0x7F && AppendUtf8(static_cast<char32_t>(cp), text))
+    text.copy(key.utf8, text.size());
   return key;
 }
 

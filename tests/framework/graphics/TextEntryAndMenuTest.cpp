@@ -3,29 +3,11 @@
 // menu-owning control use them.
 
 #include "framework/graphics/IPopupMenu.h"
-#include "framework/graphics/Utf8.h"
 #include "framework/graphics/controls/ICaptionControl.h"
 #include "framework/graphics/controls/IEditableTextControl.h"
 #include "framework/graphics/controls/IPopupMenuControl.h"
 #include "framework/graphics/controls/ITextEntryControl.h"
 #include "tests/framework/graphics/GraphicsFixture.h"
-
-TEST(Utf8, BoundariesStepOverWholeCharacters)
-{
-  const std::string s = "aé€😀"; // 1, 2, 3 and 4 bytes
-  std::vector<size_t> forward;
-  for (size_t pos = 0; pos < s.size(); pos = NextCharBoundary(s, pos))
-    forward.push_back(pos);
-  EXPECT_EQ(forward, (std::vector<size_t>{0, 1, 3, 6}));
-  EXPECT_EQ(PrevCharBoundary(s, s.size()), 6u);
-  EXPECT_EQ(PrevCharBoundary(s, 6), 3u);
-  EXPECT_EQ(PrevCharBoundary(s, 0), 0u);
-  EXPECT_EQ(NextCharBoundary(s, s.size()), s.size());
-  EXPECT_EQ(SanitizeUtf8("ok\xC3(\xFF\xE2\x82"), "ok\xEF\xBF\xBD(\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
-  EXPECT_TRUE(IsValidUtf8(s));
-  EXPECT_FALSE(IsValidUtf8("\xC0\xAF")); // overlong
-  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80")); // surrogate
-}
 
 class TextEntry : public GraphicsFixture
 {

@@ -1,4 +1,4 @@
-#include "framework/graphics/Utf8.h"
+#include "framework/text/Utf8.h"
 
 namespace
 {
@@ -34,6 +34,33 @@ size_t ValidSequenceLength(std::string_view s, size_t pos)
 }
 } // namespace
 
+bool AppendUtf8(char32_t cp, std::string& out)
+{
+  if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+    return false;
+  if (cp < 0x80)
+    out += static_cast<char>(cp);
+  else if (cp < 0x800)
+  {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  else if (cp < 0x10000)
+  {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  else
+  {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return true;
+}
+
 size_t NextCharBoundary(std::string_view s, size_t pos)
 {
   if (pos >= s.size())
@@ -51,6 +78,15 @@ size_t PrevCharBoundary(std::string_view s, size_t pos)
   if (pos > s.size())
     pos = s.size();
   --pos;
+  while (pos > 0 && IsContinuation(static_cast<unsigned char>(s[pos])))
+    --pos;
+  return pos;
+}
+
+size_t CharBoundaryAtOrBefore(std::string_view s, size_t pos)
+{
+  if (pos >= s.size())
+    return s.size();
   while (pos > 0 && IsContinuation(static_cast<unsigned char>(s[pos])))
     --pos;
   return pos;
