@@ -24,6 +24,7 @@
 #include "hosts/cli/DemoSignal.h"
 #include "hosts/cli/HostedInstance.h"
 #include "hosts/cli/InstanceSettings.h"
+#include "hosts/cli/PathClash.h"
 #include "hosts/cli/PendingOutput.h"
 #include "hosts/cli/RenderOptions.h"
 #include "hosts/cli/SettingsOptions.h"
@@ -131,6 +132,10 @@ int RunEditor(Args args)
     std::fputs(HelpText().c_str(), stdout);
     return kExitOk;
   }
+  // The saved state may not replace a file that is read; checked before anything is touched.
+  if (const auto clash = FindPathClash({{"--input", inputPath}, {"--state", settingsOptions.statePath}},
+                                       {{"--save-state", saveStatePath}}))
+    return FailCommand(kCommand, *clash);
   bool usageError = false;
   auto settings = ReadSettings(settingsOptions, usageError, error);
   if (!settings)

@@ -29,6 +29,7 @@
 #include "hosts/cli/LiveEngine.h"
 #include "hosts/cli/LiveStateFile.h"
 #include "hosts/cli/NumberText.h"
+#include "hosts/cli/PathClash.h"
 #include "hosts/cli/RenderOptions.h"
 #include "hosts/cli/SettingsOptions.h"
 #include "hosts/cli/StateFile.h"
@@ -180,6 +181,18 @@ int RunLive(Args args)
       !ReadCount(options.block, "--block", static_cast<unsigned>(kMaxBlockSize), request.blockFrames, error))
     return FailUsage(kCommand, error, kLiveUsage);
 
+  // The session state's file, which a run replaces at its end, may not be a file the run reads;
+  // checked before anything is read or opened. Listing the devices writes nothing.
+  std::string statePath;
+  if (!options.listDevices)
+  {
+    if ((statePath = LiveStatePath(error)).empty())
+      return FailCommand(kCommand, error);
+    if (const auto clash = FindPathClash({{"--input", options.inputPath}, {"--state", options.settings.statePath}},
+                                         {{"the session state file", statePath}}))
+      return FailCommand(kCommand, *clash);
+  }
+
   const std::unique_ptr<LiveAudio> audio = LiveAudio::Create(options.backend, error);
   if (!audio)
     return FailCommand(kCommand, error);
@@ -194,9 +207,6 @@ int RunLive(Args args)
   std::signal(SIGINT, RequestLiveStop);
   std::signal(SIGTERM, RequestLiveStop);
   std::signal(SIGHUP, RequestLiveStop);
-  const std::string statePath = LiveStatePath(error);
-  if (statePath.empty())
-    return FailCommand(kCommand, error);
   bool usageError = false;
   auto settings = SessionSettings(options.settings, statePath, usageError, error);
   if (!settings)

@@ -22,6 +22,7 @@
 #include "hosts/cli/HostedInstance.h"
 #include "hosts/cli/InstanceSettings.h"
 #include "hosts/cli/OfflineRenderer.h"
+#include "hosts/cli/PathClash.h"
 #include "hosts/cli/RenderOptions.h"
 #include "hosts/cli/SettingsOptions.h"
 #include "hosts/cli/TerminalText.h"
@@ -114,6 +115,10 @@ int RunSnapshot(Args args)
     return FailUsage(kCommand, "--scale must be from 0.5 to 4", kSnapshotUsage);
   if (atSeconds && !(*atSeconds >= 0.0 && std::isfinite(*atSeconds)))
     return FailUsage(kCommand, "--at must be a number of seconds, 0 or more", kSnapshotUsage);
+  // The picture may not replace a file that is read; checked before anything is touched.
+  if (const auto clash =
+        FindPathClash({{"--input", inputPath}, {"--state", settingsOptions.statePath}}, {{"OUT.png", outputPath}}))
+    return FailCommand(kCommand, *clash);
 
   bool usageError = false;
   auto settings = ReadSettings(settingsOptions, usageError, error);
