@@ -1,11 +1,9 @@
 // tidelark editor: the editor in a window on a live instance. The input (or the built-in demo)
 // plays through the instance in a loop at real-time pace, silently, so the meters move; every
-// control works. Closing the window, or SIGINT / SIGTERM, ends it; with --save-state the
+// control works. Closing the window, or SIGINT / SIGTERM / SIGHUP, ends it; with --save-state the
 // instance's state is then written, ready for 'tidelark render --state'.
 
-#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -29,6 +27,7 @@
 #include "hosts/cli/RenderOptions.h"
 #include "hosts/cli/SettingsOptions.h"
 #include "hosts/cli/StateFile.h"
+#include "hosts/cli/StopSignals.h"
 #include "hosts/cli/TerminalText.h"
 #include "plugin/Tidelark.h"
 
@@ -37,9 +36,6 @@ namespace
 constexpr const char* kCommand = "editor";
 constexpr const char* kEditorUsage = "usage: tidelark editor [OPTIONS]\n";
 constexpr int kBlockSize = 512;
-
-std::atomic<bool> gStopRequested{false};
-extern "C" void RequestStop(int) { gStopRequested.store(true); }
 
 std::string HelpText()
 {
@@ -163,6 +159,8 @@ int RunEditor(Args args)
   if (!g)
     return FailCommand(kCommand, error);
   IGEditorDelegate* editor = GetGraphicsEditor(*plug);
+  // Before the window shows: a stop asked for once it can be seen is honoured, the state saved.
+  CatchStopSignals();
   auto window = IGraphicsX11Window::Open(*g, nullptr, 0, "Tidelark", error);
   if (!window)
   {
@@ -170,14 +168,12 @@ int RunEditor(Args args)
     return FailCommand(kCommand, "cannot open a window: " + error);
   }
 
-  std::signal(SIGINT, RequestStop);
-  std::signal(SIGTERM, RequestStop);
   LoopPlayer player(*plug, audio);
   window->SetTimerFunction(
     [&] {
       player.Play();
       plug->OnTimerTick();
-      if (gStopRequested.load())
+      if (StopRequested())
         window->Quit();
     },
     kTimerPeriodMs);

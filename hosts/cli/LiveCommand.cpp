@@ -4,9 +4,7 @@
 // instance's state is kept between runs like a host keeps it with a session: restored at start,
 // saved when the window closes, on SIGINT / SIGTERM / SIGHUP, and when the device goes away.
 
-#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -33,6 +31,7 @@
 #include "hosts/cli/RenderOptions.h"
 #include "hosts/cli/SettingsOptions.h"
 #include "hosts/cli/StateFile.h"
+#include "hosts/cli/StopSignals.h"
 #include "hosts/cli/TerminalText.h"
 #include "plugin/Tidelark.h"
 
@@ -43,9 +42,6 @@ constexpr const char* kLiveUsage = "usage: tidelark live [OPTIONS]\n"
                                    "       tidelark live --list-devices [--backend NAME]\n";
 // Sample rates are whole numbers of hertz; anything above this is a typing error.
 constexpr unsigned kMaxRateHz = 1536000;
-
-std::atomic<bool> gStopRequested{false};
-extern "C" void RequestLiveStop(int) { gStopRequested.store(true); }
 
 std::string BackendList()
 {
@@ -136,7 +132,7 @@ void RunWindow(IGraphicsX11Window& window, Tidelark& plug, const LiveAudio& audi
   window.SetTimerFunction(
     [&] {
       plug.OnTimerTick();
-      if (gStopRequested.load() || audio.Failed(failure))
+      if (StopRequested() || audio.Failed(failure))
         window.Quit();
     },
     kTimerPeriodMs);
@@ -145,7 +141,7 @@ void RunWindow(IGraphicsX11Window& window, Tidelark& plug, const LiveAudio& audi
 
 void RunWithoutWindow(Tidelark& plug, const LiveAudio& audio, std::string& failure)
 {
-  while (!gStopRequested.load() && !audio.Failed(failure))
+  while (!StopRequested() && !audio.Failed(failure))
   {
     plug.OnTimerTick();
     std::this_thread::sleep_for(std::chrono::milliseconds(kTimerPeriodMs));
@@ -203,10 +199,8 @@ int RunLive(Args args)
   }
 
   // From here on a stop request is noted and honoured once the stream runs, so that the state is
-  // saved whenever it comes.
-  std::signal(SIGINT, RequestLiveStop);
-  std::signal(SIGTERM, RequestLiveStop);
-  std::signal(SIGHUP, RequestLiveStop);
+  // saved whenever it comes; a second one ends the process at once.
+  CatchStopSignals();
   bool usageError = false;
   auto settings = SessionSettings(options.settings, statePath, usageError, error);
   if (!settings)
