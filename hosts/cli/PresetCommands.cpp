@@ -195,14 +195,14 @@ int RunPresetReset(Args args)
   if (!file)
     return FailCommand(kCommand, kNoFolderMessage);
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(*file, ec))
-  {
-    std::printf("slot %d: no user preset file (%s)\n", *slot, file->c_str());
-    return kExitOk;
-  }
+  const bool present = std::filesystem::is_regular_file(*file, ec);
+  // Also when there is no file: the leftovers of killed saves go either way.
   if (!DeleteFileIfPresent(UserPresetPath(*slot), &ec))
     return FailCommand(kCommand, "cannot delete " + Quoted(*file) + ": " + ec.message());
-  std::printf("slot %d: deleted %s\n", *slot, file->c_str());
+  if (present)
+    std::printf("slot %d: deleted %s\n", *slot, file->c_str());
+  else
+    std::printf("slot %d: no user preset file (%s)\n", *slot, file->c_str());
   return kExitOk;
 }
 } // namespace
