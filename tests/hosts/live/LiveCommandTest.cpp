@@ -2,8 +2,8 @@
 // offline render's, the devices are listed, a missing device, a refused rate and a server that
 // stops while the tool runs each end it with a message, the state is kept between runs (a
 // corrupt state file included), a second signal ends an exit that is stuck, and what is changed
-// in the editor's window (under a private Xvfb, driven by xdotool) is there at the next start. Skipped when jackd (or, for the window, Xvfb or
-// xdotool) is missing.
+// in the editor's window (under a private Xvfb, driven by xdotool) is there at the next start.
+// Skipped when jackd (or, for the window, Xvfb or xdotool) is missing.
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
