@@ -109,6 +109,7 @@ bool WriteTextFile(const std::string& path, std::string_view text, std::error_co
 bool DeleteFileIfPresent(const std::string& path, std::error_code* error)
 {
   const fs::path file = ExpandLocalAppData(path);
+  RemoveStaleTempFiles(file.string());
   std::error_code ec;
   if (!fs::is_regular_file(file, ec))
     return true;

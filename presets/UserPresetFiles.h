@@ -41,5 +41,6 @@ inline bool IsAbsentFileText(std::string_view text) { return text == kAbsentFile
 bool WriteTextFile(const std::string& path, std::string_view text, std::error_code* error = nullptr);
 
 // User-interface thread (or a command-line tool): deletes the regular file at the expanded path
-// if there is one. Returns true when no file remains there; on failure sets error when given.
+// if there is one, and the hidden temporary files of the same path that killed writes left (as a
+// write removes them). Returns true when no file remains there; on failure sets error when given.
 bool DeleteFileIfPresent(const std::string& path, std::error_code* error = nullptr);

@@ -163,7 +163,7 @@ bool IsStaleTempName(std::string_view name, std::string_view prefix)
 
 // Removes the regular files that killed writes of target left in its folder. Best effort: a
 // folder that cannot be listed is left as it is.
-void RemoveStaleTempFiles(const fs::path& target)
+void RemoveStaleTempFilesOf(const fs::path& target)
 {
   DIR* folder = ::opendir(FolderOf(target).c_str());
   if (!folder)
@@ -299,7 +299,7 @@ bool OutputFile::Open(const std::string& path, std::error_code& error)
     info = opened;
   }
 
-  RemoveStaleTempFiles(mTarget);
+  RemoveStaleTempFilesOf(mTarget);
   const fs::path folder = FolderOf(mTarget);
   mFd = OpenUnnamedFile(folder);
   if (mFd < 0 && MeansNoUnnamedFiles(errno))
@@ -441,6 +441,14 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::error_
 {
   OutputFile file;
   return file.Open(path, error) && file.Write(bytes, error) && file.Commit(error);
+}
+
+void RemoveStaleTempFiles(const std::string& path)
+{
+  std::error_code error;
+  const fs::path target = FollowLinks(path, error);
+  if (!error)
+    RemoveStaleTempFilesOf(target);
 }
 
 fs::path FollowLinks(const std::string& path, std::error_code& error)

@@ -71,6 +71,11 @@ private:
 // Writes bytes to path as one OutputFile (open, write, commit).
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::error_code& error);
 
+// Removes the hidden temporary files that killed writes of path left beside the file it names
+// through links, as Open does before it writes: for a caller that deletes the file instead.
+// Best effort: what cannot be listed or removed stays.
+void RemoveStaleTempFiles(const std::string& path);
+
 // Removes every named temporary file still pending when the process is interrupted (SIGINT,
 // SIGTERM, SIGHUP), then lets the signal end the process as usual. Unnamed files need no help.
 void InstallTempFileCleanupOnSignal();

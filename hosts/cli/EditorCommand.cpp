@@ -1,11 +1,9 @@
 // tidelark editor: the editor in a window on a live instance. The input (or the built-in demo)
 // plays through the instance in a loop at real-time pace, silently, so the meters move; every
-// control works. Closing the window, or SIGINT / SIGTERM, ends it; with --save-state the
+// control works. Closing the window, or SIGINT / SIGTERM / SIGHUP, ends it; with --save-state the
 // instance's state is then written, ready for 'tidelark render --state'.
 
-#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -24,10 +22,12 @@
 #include "hosts/cli/DemoSignal.h"
 #include "hosts/cli/HostedInstance.h"
 #include "hosts/cli/InstanceSettings.h"
+#include "hosts/cli/PathClash.h"
 #include "hosts/cli/PendingOutput.h"
 #include "hosts/cli/RenderOptions.h"
 #include "hosts/cli/SettingsOptions.h"
 #include "hosts/cli/StateFile.h"
+#include "hosts/cli/StopSignals.h"
 #include "hosts/cli/TerminalText.h"
 #include "plugin/Tidelark.h"
 
@@ -36,9 +36,6 @@ namespace
 constexpr const char* kCommand = "editor";
 constexpr const char* kEditorUsage = "usage: tidelark editor [OPTIONS]\n";
 constexpr int kBlockSize = 512;
-
-std::atomic<bool> gStopRequested{false};
-extern "C" void RequestStop(int) { gStopRequested.store(true); }
 
 std::string HelpText()
 {
@@ -131,6 +128,10 @@ int RunEditor(Args args)
     std::fputs(HelpText().c_str(), stdout);
     return kExitOk;
   }
+  // The saved state may not replace a file that is read; checked before anything is touched.
+  if (const auto clash = FindPathClash({{"--input", inputPath}, {"--state", settingsOptions.statePath}},
+                                       {{"--save-state", saveStatePath}}))
+    return FailCommand(kCommand, *clash);
   bool usageError = false;
   auto settings = ReadSettings(settingsOptions, usageError, error);
   if (!settings)
@@ -158,6 +159,8 @@ int RunEditor(Args args)
   if (!g)
     return FailCommand(kCommand, error);
   IGEditorDelegate* editor = GetGraphicsEditor(*plug);
+  // Before the window shows: a stop asked for once it can be seen is honoured, the state saved.
+  CatchStopSignals();
   auto window = IGraphicsX11Window::Open(*g, nullptr, 0, "Tidelark", error);
   if (!window)
   {
@@ -165,15 +168,13 @@ int RunEditor(Args args)
     return FailCommand(kCommand, "cannot open a window: " + error);
   }
 
-  std::signal(SIGINT, RequestStop);
-  std::signal(SIGTERM, RequestStop);
   LoopPlayer player(*plug, audio);
   window->SetCloseShortcuts(true); // the tool's own window: Control+Q or Control+W closes it
   window->SetTimerFunction(
     [&] {
       player.Play();
       plug->OnTimerTick();
-      if (gStopRequested.load())
+      if (StopRequested())
         window->Quit();
     },
     kTimerPeriodMs);

@@ -4,9 +4,7 @@
 // instance's state is kept between runs like a host keeps it with a session: restored at start,
 // saved when the window closes, on SIGINT / SIGTERM / SIGHUP, and when the device goes away.
 
-#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -29,9 +27,11 @@
 #include "hosts/cli/LiveEngine.h"
 #include "hosts/cli/LiveStateFile.h"
 #include "hosts/cli/NumberText.h"
+#include "hosts/cli/PathClash.h"
 #include "hosts/cli/RenderOptions.h"
 #include "hosts/cli/SettingsOptions.h"
 #include "hosts/cli/StateFile.h"
+#include "hosts/cli/StopSignals.h"
 #include "hosts/cli/TerminalText.h"
 #include "plugin/Tidelark.h"
 
@@ -42,9 +42,6 @@ constexpr const char* kLiveUsage = "usage: tidelark live [OPTIONS]\n"
                                    "       tidelark live --list-devices [--backend NAME]\n";
 // Sample rates are whole numbers of hertz; anything above this is a typing error.
 constexpr unsigned kMaxRateHz = 1536000;
-
-std::atomic<bool> gStopRequested{false};
-extern "C" void RequestLiveStop(int) { gStopRequested.store(true); }
 
 std::string BackendList()
 {
@@ -136,7 +133,7 @@ void RunWindow(IGraphicsX11Window& window, Tidelark& plug, const LiveAudio& audi
   window.SetTimerFunction(
     [&] {
       plug.OnTimerTick();
-      if (gStopRequested.load() || audio.Failed(failure))
+      if (StopRequested() || audio.Failed(failure))
         window.Quit();
     },
     kTimerPeriodMs);
@@ -145,7 +142,7 @@ void RunWindow(IGraphicsX11Window& window, Tidelark& plug, const LiveAudio& audi
 
 void RunWithoutWindow(Tidelark& plug, const LiveAudio& audio, std::string& failure)
 {
-  while (!gStopRequested.load() && !audio.Failed(failure))
+  while (!StopRequested() && !audio.Failed(failure))
   {
     plug.OnTimerTick();
     std::this_thread::sleep_for(std::chrono::milliseconds(kTimerPeriodMs));
@@ -181,6 +178,18 @@ int RunLive(Args args)
       !ReadCount(options.block, "--block", static_cast<unsigned>(kMaxBlockSize), request.blockFrames, error))
     return FailUsage(kCommand, error, kLiveUsage);
 
+  // The session state's file, which a run replaces at its end, may not be a file the run reads;
+  // checked before anything is read or opened. Listing the devices writes nothing.
+  std::string statePath;
+  if (!options.listDevices)
+  {
+    if ((statePath = LiveStatePath(error)).empty())
+      return FailCommand(kCommand, error);
+    if (const auto clash = FindPathClash({{"--input", options.inputPath}, {"--state", options.settings.statePath}},
+                                         {{"the session state file", statePath}}))
+      return FailCommand(kCommand, *clash);
+  }
+
   const std::unique_ptr<LiveAudio> audio = LiveAudio::Create(options.backend, error);
   if (!audio)
     return FailCommand(kCommand, error);
@@ -191,13 +200,8 @@ int RunLive(Args args)
   }
 
   // From here on a stop request is noted and honoured once the stream runs, so that the state is
-  // saved whenever it comes.
-  std::signal(SIGINT, RequestLiveStop);
-  std::signal(SIGTERM, RequestLiveStop);
-  std::signal(SIGHUP, RequestLiveStop);
-  const std::string statePath = LiveStatePath(error);
-  if (statePath.empty())
-    return FailCommand(kCommand, error);
+  // saved whenever it comes; a second one ends the process at once.
+  CatchStopSignals();
   bool usageError = false;
   auto settings = SessionSettings(options.settings, statePath, usageError, error);
   if (!settings)

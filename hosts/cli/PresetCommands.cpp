@@ -11,6 +11,7 @@
 #include "hosts/cli/Commands.h"
 #include "hosts/cli/NumberText.h"
 #include "hosts/cli/ParamArgs.h"
+#include "hosts/cli/PathClash.h"
 #include "hosts/cli/InstanceSettings.h"
 #include "hosts/cli/SettingsOptions.h"
 #include "hosts/cli/StateFile.h"
@@ -148,6 +149,12 @@ int RunPresetSave(Args args)
   const std::string& name = line.operands[1];
   if (!IsValidUtf8(name))
     return FailCommand(kCommand, "the name is not valid UTF-8 text");
+  const auto file = SlotFile(*slot);
+  if (!file)
+    return FailCommand(kCommand, kNoFolderMessage);
+  // The slot's file may not replace the state file that is read; checked before either is touched.
+  if (const auto clash = FindPathClash({{"--state", settingsOptions.statePath}}, {{"N", *file}}))
+    return FailCommand(kCommand, *clash);
   std::string error;
   bool usageError = false;
   auto settings = ReadSettings(settingsOptions, usageError, error);
@@ -169,9 +176,6 @@ int RunPresetSave(Args args)
   if (!ApplySettings(plug, *checked, kCommand, error))
     return FailCommand(kCommand, error);
 
-  const auto file = SlotFile(*slot);
-  if (!file)
-    return FailCommand(kCommand, kNoFolderMessage);
   std::error_code ec;
   if (!SaveUserPreset(*slot, MakeUserPresetParams(plug), name, &ec))
     return FailCommand(kCommand, "cannot write " + Quoted(*file) + ": " + ec.message());
@@ -191,14 +195,14 @@ int RunPresetReset(Args args)
   if (!file)
     return FailCommand(kCommand, kNoFolderMessage);
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(*file, ec))
-  {
-    std::printf("slot %d: no user preset file (%s)\n", *slot, file->c_str());
-    return kExitOk;
-  }
+  const bool present = std::filesystem::is_regular_file(*file, ec);
+  // Also when there is no file: the leftovers of killed saves go either way.
   if (!DeleteFileIfPresent(UserPresetPath(*slot), &ec))
     return FailCommand(kCommand, "cannot delete " + Quoted(*file) + ": " + ec.message());
-  std::printf("slot %d: deleted %s\n", *slot, file->c_str());
+  if (present)
+    std::printf("slot %d: deleted %s\n", *slot, file->c_str());
+  else
+    std::printf("slot %d: no user preset file (%s)\n", *slot, file->c_str());
   return kExitOk;
 }
 } // namespace

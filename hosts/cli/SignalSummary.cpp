@@ -7,7 +7,11 @@
 namespace
 {
 constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
-}
+
+// Integrated loudness gates blocks of 400 ms, so a shorter signal has none. In libebur128 a block
+// is four of its 100 ms steps, each a tenth of the rate rounded to the nearest frame.
+size_t LoudnessBlockFrames(int sampleRateHz) { return 4 * ((static_cast<size_t>(sampleRateHz) + 5) / 10); }
+} // namespace
 
 // Integrated loudness and true peak through libebur128, fed interleaved frames. The true peak
 // is the highest level of the signal between its samples as well as at them (libebur128
@@ -98,7 +102,8 @@ SignalSummary SignalMeter::Summary() const
   summary.peakDbfs = mPeak > 0.0 ? 20.0 * std::log10(mPeak) : kMinusInfinity;
   if (mLoudness)
   {
-    summary.loudnessLufs = mLoudness->Lufs();
+    if (mFrames >= LoudnessBlockFrames(mSampleRateHz))
+      summary.loudnessLufs = mLoudness->Lufs();
     summary.truePeakDbtp = mLoudness->TruePeakDbtp();
   }
   return summary;

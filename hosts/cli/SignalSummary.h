@@ -20,7 +20,9 @@ struct SignalSummary
   double durationSeconds = 0.0;
   double peakDbfs = 0.0;                   // -inf for silence
   std::optional<double> truePeakDbtp;      // -inf for silence; nothing at rates it is not measured at
-  std::optional<double> loudnessLufs;      // -inf when too short or too quiet; nothing at rates it is not measured at
+  // Integrated loudness: -inf when too quiet; nothing when shorter than its 400 ms block, or at
+  // rates it is not measured at.
+  std::optional<double> loudnessLufs;
 };
 
 class SignalMeter

@@ -21,7 +21,9 @@
 #include "hosts/cli/DemoSignal.h"
 #include "hosts/cli/HostedInstance.h"
 #include "hosts/cli/InstanceSettings.h"
+#include "hosts/cli/NumberText.h"
 #include "hosts/cli/OfflineRenderer.h"
+#include "hosts/cli/PathClash.h"
 #include "hosts/cli/RenderOptions.h"
 #include "hosts/cli/SettingsOptions.h"
 #include "hosts/cli/TerminalText.h"
@@ -92,12 +94,12 @@ int RunSnapshot(Args args)
   PrepareCommandParser(parser, help);
   float scale = 1.f;
   std::string inputPath;
-  std::optional<double> atSeconds;
+  std::optional<std::string> atText;
   std::string outputPath;
   SettingsOptions settingsOptions;
   parser.add_option("--scale", scale);
   parser.add_option("--input", inputPath)->check(kFileName);
-  parser.add_option("--at", atSeconds);
+  parser.add_option("--at", atText);
   AddSettingsOptions(parser, settingsOptions);
   parser.add_option("file", outputPath)->check(kFileName);
   std::string error;
@@ -112,8 +114,19 @@ int RunSnapshot(Args args)
     return FailUsage(kCommand, "no output file given", kSnapshotUsage);
   if (!(scale >= kMinScale && scale <= kMaxScale))
     return FailUsage(kCommand, "--scale must be from 0.5 to 4", kSnapshotUsage);
-  if (atSeconds && !(*atSeconds >= 0.0 && std::isfinite(*atSeconds)))
-    return FailUsage(kCommand, "--at must be a number of seconds, 0 or more", kSnapshotUsage);
+  // The whole text must be the number: an empty value is no moment.
+  double atSeconds = kDefaultAtSeconds;
+  if (atText)
+  {
+    const auto parsed = ParseWholeNumber<double>(*atText);
+    if (!parsed || *parsed < 0.0)
+      return FailUsage(kCommand, "--at must be a number of seconds, 0 or more", kSnapshotUsage);
+    atSeconds = *parsed;
+  }
+  // The picture may not replace a file that is read; checked before anything is touched.
+  if (const auto clash =
+        FindPathClash({{"--input", inputPath}, {"--state", settingsOptions.statePath}}, {{"OUT.png", outputPath}}))
+    return FailCommand(kCommand, *clash);
 
   bool usageError = false;
   auto settings = ReadSettings(settingsOptions, usageError, error);
@@ -134,8 +147,7 @@ int RunSnapshot(Args args)
     return FailCommand(kCommand, error);
 
   // The meters reach the open editor after every block, as in a host.
-  const double seconds = atSeconds.value_or(kDefaultAtSeconds);
-  const auto frames = static_cast<size_t>(std::llround(seconds * input->SampleRateHz()));
+  const auto frames = static_cast<size_t>(std::llround(atSeconds * input->SampleRateHz()));
   FirstFrames played(std::move(input), frames);
   RenderStreams streams;
   streams.input = &played;

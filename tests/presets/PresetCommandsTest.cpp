@@ -1,5 +1,8 @@
 // tidelark presets and tidelark preset save|reset, run in-process against a temporary folder.
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <sstream>
 #include <vector>
@@ -224,6 +227,34 @@ TEST_F(PresetCommandsTest, ResetDeletesTheFileAndTheSlotListsItsFactoryName)
   const RunResult again = RunCommand(RunPreset, {"reset", "2"});
   EXPECT_EQ(again.status, kExitOk);
   EXPECT_NE(again.out.find("no user preset file"), std::string::npos) << again.out;
+}
+
+TEST_F(PresetCommandsTest, ResetRemovesTheSlotsTemporaryFilesThatKilledSavesLeft)
+{
+  // A process id that no longer runs: a child that has ended and been reaped.
+  const pid_t child = fork();
+  if (child == 0)
+    _exit(0);
+  waitpid(child, nullptr, 0);
+  const std::string dead = std::to_string(child);
+  const std::string live = std::to_string(getpid());
+  const std::vector<std::string> kept = {".2 User Preset.json.tmp." + live + ".0",
+                                         ".3 User Preset.json.tmp." + dead + ".0"};
+  for (const bool withFile : {true, false})
+  {
+    SCOPED_TRACE(withFile ? "with the slot's file" : "without it");
+    if (withFile)
+      WriteSlotFile(2, R"({"PresetName":"Mine"})");
+    for (const std::string& name : {".2 User Preset.json.tmp." + dead + ".0", ".2 User Preset.json.tmp." + dead + ".7"})
+      WriteBytes(PresetFolder() / name, "{\"Params\":");
+    for (const std::string& name : kept)
+      WriteBytes(PresetFolder() / name, "{\"Params\":");
+
+    const RunResult reset = RunCommand(RunPreset, {"reset", "2"});
+    ASSERT_EQ(reset.status, kExitOk) << reset.err;
+    EXPECT_NE(reset.out.find(withFile ? "deleted" : "no user preset file"), std::string::npos) << reset.out;
+    EXPECT_EQ(FolderEntries(), kept) << "only slot 2's files of ended processes go, with the slot's file";
+  }
 }
 
 TEST_F(PresetCommandsTest, HelpGoesToStdout)

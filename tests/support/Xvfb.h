@@ -18,6 +18,8 @@ extern char** environ;
 inline bool Installed(const char* path) { return ::access(path, X_OK) == 0; }
 
 // Starts args[0] with the arguments and the environment (the process's own when envp is null).
+// SIGINT, SIGTERM and SIGHUP start with their default actions even where the test run ignores
+// them (under nohup), so that a test's signal reaches the program as a user's would.
 inline pid_t Spawn(const std::vector<std::string>& args, posix_spawn_file_actions_t* actions = nullptr,
                    char* const* envp = nullptr)
 {
@@ -25,8 +27,18 @@ inline pid_t Spawn(const std::vector<std::string>& args, posix_spawn_file_action
   for (const std::string& a : args)
     argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP})
+    sigaddset(&defaults, signalNumber);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  return posix_spawn(&pid, argv[0], actions, nullptr, argv.data(), envp ? envp : environ) == 0 ? pid : -1;
+  const int error = posix_spawn(&pid, argv[0], actions, &attributes, argv.data(), envp ? envp : environ);
+  posix_spawnattr_destroy(&attributes);
+  return error == 0 ? pid : -1;
 }
 
 class Xvfb

@@ -50,11 +50,13 @@ CliResult CliRunner::Run(const std::vector<std::string>& args, const RunLimits& 
     argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  std::vector<std::string> envStore = {"XDG_DATA_HOME=" + (mDir / ".data").string(), "HOME=" + mDir.string()};
+  std::vector<std::string> envStore = {"XDG_DATA_HOME=" + (mDir / ".data").string(),
+                                       "XDG_STATE_HOME=" + (mDir / ".state").string(), "HOME=" + mDir.string()};
   for (char** e = environ; *e; ++e)
   {
     const std::string entry(*e);
-    if (entry.rfind("XDG_DATA_HOME=", 0) != 0 && entry.rfind("HOME=", 0) != 0)
+    if (entry.rfind("XDG_DATA_HOME=", 0) != 0 && entry.rfind("XDG_STATE_HOME=", 0) != 0 &&
+        entry.rfind("HOME=", 0) != 0)
       envStore.push_back(entry);
   }
   std::vector<char*> envp;
@@ -102,7 +104,7 @@ std::vector<std::string> CliRunner::Files() const
   for (const auto& entry : std::filesystem::directory_iterator(mDir))
   {
     const std::string name = entry.path().filename().string();
-    if (name != ".data" && name != ".stdout" && name != ".stderr")
+    if (name != ".data" && name != ".state" && name != ".stdout" && name != ".stderr")
       names.push_back(name);
   }
   std::sort(names.begin(), names.end());

@@ -1,6 +1,7 @@
 #pragma once
-// Runs the built tidelark tool in a scratch folder of its own, with XDG_DATA_HOME pointing
-// into that folder so that no real user preset is read, and captures what it prints.
+// Runs the built tidelark tool in a scratch folder of its own, with XDG_DATA_HOME and
+// XDG_STATE_HOME pointing into that folder (".data", ".state") so that no real user preset or
+// saved session is read or written, and captures what it prints.
 
 #include <filesystem>
 #include <string>
@@ -33,7 +34,8 @@ public:
 
   CliResult Run(const std::vector<std::string>& args, const RunLimits& limits = {}) const;
 
-  // The names of the files in the scratch folder (hidden ones included), sorted.
+  // The names of the files in the scratch folder (hidden ones included, the ".data" and ".state"
+  // folders not), sorted.
   std::vector<std::string> Files() const;
 
 private:

@@ -1,8 +1,8 @@
 // tidelark editor in a real X11 window on a private Xvfb server, driven by xdotool: a click on the
 // power switch, a drag on a large knob and a drag of the corner resizer reach the instance, whose
-// state the command writes when it is asked to stop; the preset browser saves, shows and resets a
-// user preset, seen in screenshots of its name button; double clicks open a text entry as one
-// click does; other layouts, dead keys and compose type a preset name; Control+Q and Control+W
+// state the command writes when a signal asks it to stop; the preset browser saves, shows and
+// resets a user preset, seen in screenshots of its name button; double clicks open a text entry as
+// one click does; other layouts, dead keys and compose type a preset name; Control+Q and Control+W
 // close the window. Skipped when Xvfb, xdotool or ImageMagick is missing.
 
 #include <gtest/gtest.h>
@@ -248,6 +248,29 @@ TEST_F(EditorWindow, ClicksAndDragsReachTheInstanceAndItsStateIsSavedOnStop)
   EXPECT_GT(DoubleAt(bytes, kLWetGain), 0.5);
   EXPECT_GT(DoubleAt(bytes, kPluginScale), 1.3);
   EXPECT_LE(DoubleAt(bytes, kPluginScale), 2.0);
+}
+
+TEST_F(EditorWindow, EveryStopSignalSavesTheState)
+{
+  // SIGTERM: the test above.
+  for (const int signal : {SIGINT, SIGHUP})
+  {
+    SCOPED_TRACE(strsignal(signal));
+    const std::string state = mCli.Path("stopped.state");
+    std::filesystem::remove(state);
+    mTool = Spawn({TIDELARK_CLI, "editor", "--set", "L Threshold=7", "--save-state", state}, nullptr, mEnv.data());
+    ASSERT_GT(mTool, 0);
+    ASSERT_FALSE(WaitForWindow().empty()) << "no editor window appeared";
+    ASSERT_EQ(::kill(mTool, signal), 0);
+    int status = -1;
+    ASSERT_TRUE(WaitUntil([&] { return ::waitpid(mTool, &status, WNOHANG) == mTool; })) << "the editor did not stop";
+    mTool = -1;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::vector<uint8_t> bytes = ReadBytes(state);
+    ASSERT_EQ(bytes.size(), 46u * 8u);
+    EXPECT_EQ(DoubleAt(bytes, kLThreshold), 7.0);
+  }
 }
 
 TEST_F(EditorWindow, ThePresetBrowserSavesShowsAndResetsAUserPreset)

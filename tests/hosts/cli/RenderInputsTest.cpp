@@ -2,6 +2,7 @@
 // exist, control characters in refused input, and numbers beyond the range of a double.
 
 #include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include "CliRunner.h"
@@ -61,6 +62,35 @@ TEST(RenderInputs, EverySampleRateIsRenderedOrRefusedAndTheSummaryNamesNoFigureT
     for (const auto& channel : out.channels)
       for (const double s : channel)
         ASSERT_TRUE(std::isfinite(s));
+  }
+}
+
+TEST(RenderInputs, LoudnessOfAFileShorterThanItsGatingBlockIsNotAvailable)
+{
+  // Integrated loudness gates 400 ms blocks; the signal is loud throughout, so any block passes.
+  const struct
+  {
+    double seconds;
+    bool measured;
+  } cases[] = {{0.1, false}, {0.39, false}, {0.41, true}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.seconds);
+    const CliRunner cli;
+    WriteTestAudio(cli.Path("in.wav"), MakeTestSignal(2, 48000, c.seconds));
+    const CliResult r = cli.Run({"render", "in.wav", "out.wav"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    const std::string loudness = SummaryLine(r.out, "loudness (LUFS)");
+    ASSERT_FALSE(loudness.empty()) << r.out;
+    double input = 0.0, output = 0.0;
+    const int figures = std::sscanf(loudness.c_str(), "  loudness (LUFS) %lf %lf", &input, &output);
+    if (c.measured)
+    {
+      ASSERT_EQ(figures, 2) << loudness;
+      EXPECT_TRUE(std::isfinite(input) && std::isfinite(output)) << loudness;
+    }
+    else
+      EXPECT_EQ(loudness, "  loudness (LUFS)              n/a      n/a");
   }
 }
 

@@ -56,7 +56,10 @@ TEST(SnapshotCommand, RefusesWhatItCannotDo)
     {{"snapshot"}, "no output file given", true},
     {{"snapshot", "--scale", "0", "e.png"}, "--scale must be from 0.5 to 4", true},
     {{"snapshot", "--scale", "nan", "e.png"}, "--scale", true},
+    {{"snapshot", "--scale", "", "e.png"}, "--scale must be", true},
     {{"snapshot", "--at", "-1", "e.png"}, "--at must be", true},
+    {{"snapshot", "--at", "", "e.png"}, "--at must be", true},
+    {{"snapshot", "--at", "2s", "e.png"}, "--at must be", true},
     {{"snapshot", "--input", "missing.wav", "e.png"}, "missing.wav", false},
     {{"snapshot", "--set", "Nothing=1", "e.png"}, "Nothing", false},
   };

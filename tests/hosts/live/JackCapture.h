@@ -62,6 +62,23 @@ public:
     return {};
   }
 
+  // Whether the client whose name starts with prefix has no output ports left (it has closed),
+  // waiting for that at most limit.
+  bool WaitForNoOutputs(const std::string& prefix, std::chrono::seconds limit) const
+  {
+    const std::string pattern = "^" + prefix + "[^:]*:";
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+      const char** ports = jack_get_ports(mClient, pattern.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
+      if (!ports)
+        return true;
+      jack_free(ports);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
   // Connects outputs (two ports) to the recorder and records until the buffers are full (a
   // bounded wait); false when that does not happen in time.
   bool Record(const std::vector<std::string>& outputs, std::chrono::seconds limit)

@@ -1,15 +1,17 @@
 // tidelark live on a private JACK server with the dummy backend: the audio a recorder hears is the
 // offline render's, the devices are listed, a missing device, a refused rate and a server that
-// stops while the tool runs each end it with a message, and the state is kept between runs (a
-// corrupt state file included), and what is changed in the editor's window (under a private Xvfb,
-// driven by xdotool) is there at the next start. Skipped when jackd (or, for the window, Xvfb or
-// xdotool) is missing.
+// stops while the tool runs each end it with a message, the state is kept between runs (a
+// corrupt state file included), a second signal ends an exit that is stuck, and what is changed
+// in the editor's window (under a private Xvfb, driven by xdotool) is there at the next start.
+// Skipped when jackd (or, for the window, Xvfb or xdotool) is missing.
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -257,6 +259,35 @@ TEST_F(LiveWithJack, KeepsTheStateBetweenRuns)
   ASSERT_TRUE(mTool->WaitForExit(kExitLimit));
   EXPECT_EQ(mTool->ExitStatus(), 2) << "the state cannot be saved there";
   EXPECT_NE(mTool->Err().find("ignoring the saved state: cannot open state file"), std::string::npos) << mTool->Err();
+}
+
+// A second stop signal while the exit is under way ends the tool at once. Here the save waits for
+// a reader of the FIFO that stands where the state file belongs, and none ever comes.
+TEST_F(LiveWithJack, ASecondSignalEndsAnExitThatIsStuck)
+{
+  constexpr auto kPromptLimit = 5s;
+  const std::filesystem::path state = mTool->StatePath();
+  std::filesystem::create_directories(state.parent_path());
+  ASSERT_EQ(::mkfifo(state.c_str(), 0644), 0);
+  const struct
+  {
+    int first, second;
+  } cases[] = {{SIGTERM, SIGTERM}, {SIGHUP, SIGINT}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(std::string(strsignal(c.first)) + ", then " + strsignal(c.second));
+    JackCapture observer(*mServer, 0);
+    ASSERT_TRUE(observer.Connected());
+    ASSERT_FALSE(StartRunning({}, observer).empty()) << mTool->Err();
+    mTool->Signal(c.first);
+    // The stream stops before the state is saved: once its ports are gone the save is under way.
+    ASSERT_TRUE(observer.WaitForNoOutputs("Tidelark", kExitLimit)) << mTool->Err();
+    ASSERT_TRUE(mTool->Running()) << "the save did not wait for the FIFO's reader";
+    mTool->Signal(c.second);
+    ASSERT_TRUE(mTool->WaitForExit(kPromptLimit)) << "the second signal did not end it";
+    EXPECT_NE(mTool->ExitStatus(), 0);
+    EXPECT_TRUE(std::filesystem::is_fifo(state)) << "the FIFO is never replaced";
+  }
 }
 
 // Runs args on the display in env; the output, or empty when it fails.
