@@ -12,6 +12,10 @@
 
 namespace dsp {
 
+// The clipper's output trims: -0.01 dB on every sub-step and on the output, -0.1 dB on the sub-step average.
+inline constexpr double kClipTrimSmall = 0.9988493699365052;
+inline constexpr double kClipTrimLarge = 0.9885530946569389;
+
 struct ClipperState
 {
   double prevPre = kTiny;  // input of the previous sample (kept whether or not the clipper runs)
@@ -167,13 +171,10 @@ public:
       const Pair v = Clamp((1.0 - H) * hard + H * soft, -1.0, 1.0) * mBc.clipTrim;
       sum += Clamp(v, -1.0, 1.0);
     }
-    return Clamp(mBc.f * sum * kTrimLarge, -1.0, 1.0) * kTrimSmall;
+    return Clamp(mBc.f * sum * kClipTrimLarge, -1.0, 1.0) * kClipTrimSmall;
   }
 
 private:
-  static constexpr double kTrimSmall = 0.9988493699365052;  // -0.01 dB
-  static constexpr double kTrimLarge = 0.9885530946569389;  // -0.1 dB
-
   ClipperState (&mSt)[2];
   const BlockConstants& mBc;
   Pair mPrev;

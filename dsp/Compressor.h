@@ -30,9 +30,6 @@ struct CompressorState
   }
 };
 
-// ln(x) * 20 / ln(10): natural logarithm to dB.
-inline constexpr double kLnToDb = 8.685889638065037;
-
 // Dead zone around the detector threshold per lane: what the detected signal exceeds it by, else 1e-15.
 inline Pair DeadZone(Pair y, Pair threshold)
 {

@@ -19,7 +19,6 @@ constexpr double kDryFadeSpan = 0.007698843990394472;       // 10^(-23/20) - 10^
 constexpr double kWetFadeFloor = 0.1584893192461113;        // 10^(-16/20)
 constexpr double kWetFadeSpan = 0.019338621757780977;       // 10^(-15/20) - 10^(-16/20)
 constexpr double kDryFollowerSlew = 0.00016;
-constexpr double kClipTrimSmall = 0.9988493699365052;       // -0.01 dB
 constexpr double kSyncReleaseFloor = 1e-37;
 // Faster host tempos are read as this one. Here the fastest synchronised release (a 1/32 note, 7.5 ms) is a
 // one-pole coefficient of 0.027 per sub-step at 2500 Hz and two sub-steps, far below the unstable 1.
