@@ -289,27 +289,38 @@ void Engine::ProcessChunk(const double* const* inputs, double* const* outputs, i
   // A bypassed strip's detector may run (linked, for strip 1): its attack/release state rests after every frame.
   const LaneMask restarts{mDetectors.lane0 && !mStrips.lane0, mDetectors.lane1 && !mStrips.lane1};
   if (mDetectors.Any())
-    RunDetectorPair(mCompressor, mFilterStates, mFilters, bc, mStrip, c.crossfade, c.envelopeJitter, c.detectorIn,
-                    c.envelope, count, mDetectors, restarts);
+    RunDetectorPair(mCompressor, mFilterStates, mFilters, bc, mStrip,
+                    {.input = c.detectorIn,
+                     .crossfadeJitter = c.crossfadeJitter,
+                     .envelopeJitter = c.envelopeJitter,
+                     .envelope = c.envelope,
+                     .restarts = restarts},
+                    count, mDetectors);
   if (mLinked && mStrips.lane0)
     for (int i = 0; i < count; ++i)
       ShareEnvelope(c.envelope[i]);
   if (mStrips.Any())
-    RunGainComputerPair(mCompressor, bc, mStrip, c.gain, c.envelope, c.gainOut, count, mStrips);
+    RunGainComputerPair(mCompressor, bc, mStrip, {.envelope = c.envelope, .jitter = c.gainJitter, .gain = c.gain},
+                        count, mStrips);
   for (int s = 0; s < 2; ++s)
     if (mStrips[s])
       for (int i = 0; i < count; ++i)
-        GainApplied(c.gainOut[i][s], c.inScaled[i][s], c.work[i][s], c.removed[i][s]);
+        GainApplied(c.gain[i][s], c.inScaled[i][s], c.compressed[i][s], c.removed[i][s]);
   Meters(count);
   const int last = count - 1;
   for (int s = 0; s < 2; ++s)
-    mFeedbackSource[s] = mStrips[s] ? c.keyMix[last][s] * c.gainOut[last][s] : 0.0;
+    mFeedbackSource[s] = mStrips[s] ? c.keyMix[last][s] * c.gain[last][s] : 0.0;
 
   if (mStrips.Any())
   {
-    RunWetStagePair(mWet, bc, mStrip, c.wet, c.work, c.removed, count, mStrips);
-    RunDryStagePair(mDry, mFilterStates, mFilters, bc, mStrip, c.dry, c.keyMix, mDryFeedback, count, mStrips);
-    RunToneStagePair(mTone, mFilters, bc, mToneConstants, c.inScaled, c.work, c.keyMix, c.envelope, count, mStrips);
+    RunWetStagePair(mWet, bc, mStrip,
+                    {.compressed = c.compressed, .removed = c.removed, .jitter = c.wetJitter, .wet = c.wet}, count,
+                    mStrips);
+    RunDryStagePair(mDry, mFilterStates, mFilters, bc, mStrip, mDryFeedback,
+                    {.keyMix = c.keyMix, .jitter = c.dryJitter, .dry = c.dry}, count, mStrips);
+    RunToneStagePair(mTone, mFilters, bc, mToneConstants,
+                     {.inScaled = c.inScaled, .wet = c.wet, .dry = c.dry, .envelope = c.envelope, .output = c.output},
+                     count, mStrips);
   }
   // A bypassed strip passes its input.
   for (int s = 0; s < 2; ++s)
@@ -317,28 +328,28 @@ void Engine::ProcessChunk(const double* const* inputs, double* const* outputs, i
     if (mStrips[s])
       continue;
     for (int i = 0; i < count; ++i)
-      c.work[i][s] = c.stripIn[i][s];
+      c.output[i][s] = c.stripIn[i][s];
     StripRests(s);
   }
 
   if (mPowered)
   {
     for (int i = 0; i < count; ++i)
-      MidSideDecode(mMidSide, c.work[i]);
-    OutputStage(c.work, c.raw, c.clipper, count);
+      MidSideDecode(mMidSide, c.output[i]);
+    OutputStage(count);
   }
   else
   {
     for (int i = 0; i < count; ++i)
       for (int j = 0; j < 2; ++j)
-        c.work[i][j] = c.raw[i][j];
+        c.output[i][j] = c.raw[i][j];
     for (int j = 0; j < 2; ++j)
       PowerOffReset(j);
   }
   for (int i = 0; i < count; ++i)
   {
-    outputs[0][start + i] = c.work[i][0];
-    outputs[1][start + i] = c.work[i][1];
+    outputs[0][start + i] = c.output[i][0];
+    outputs[1][start + i] = c.output[i][1];
   }
 }
 
@@ -376,12 +387,12 @@ void Engine::DrawJitter(int count)
     {
       for (int s = 0; s < 2; ++s)
         if (detectors[s])
-          DrawDetectorJitter(rng, e, steps, c.crossfade[i][s], c.envelopeJitter[i][s]);
+          DrawDetectorJitter(rng, e, steps, c.crossfadeJitter[i][s], c.envelopeJitter[i][s]);
       for (int s = 0; s < 2; ++s)
         if (strips[s])
-          DrawStripJitter(rng, e, steps, c.gain[i][s], c.wet[i][s], c.dry[i][s]);
+          DrawStripJitter(rng, e, steps, c.gainJitter[i][s], c.wetJitter[i][s], c.dryJitter[i][s]);
       if (clipperDraws)
-        c.clipper[i].Draw(rng, steps);
+        c.clipperJitter[i].Draw(rng, steps);
     }
     mRandomState = rng;
   });
@@ -412,8 +423,9 @@ void Engine::Meters(int count)
     }
     // The readouts of all but the chunk's last frame are overwritten unread: only the ballistics run.
     if (MeterOwnUpdate(s))
-      RunMeterSmoother(mMeterSmoother[s], c.inScaled, c.work, s, last, mBlock.meterA, mBlock.meterComplement);
-    MeterUpdate(s, c.inScaled[last][s], c.work[last][s]);
+      RunMeterSmoother(mMeterSmoother[s], c.inScaled.at, c.compressed.at, s, last, mBlock.meterA,
+                       mBlock.meterComplement);
+    MeterUpdate(s, c.inScaled[last][s], c.compressed[last][s]);
   }
 }
 
@@ -442,11 +454,13 @@ void Engine::StripRests(int s)
 
 inline bool Engine::ClipperRuns() const { return mBlock.clipAmount > 0.01; }
 
-void Engine::OutputStage(double (*work)[2], const double (*rawIn)[2], const ClipperJitter* clipperJitter, int count)
+void Engine::OutputStage(int count)
 {
+  ChunkFrames& c = mChunk;
+  double (*const work)[2] = c.output.at;
   if (ClipperRuns())
   {
-    RunClippers(mClipper, mBlock, clipperJitter, work, count);
+    RunClippers(mClipper, mBlock, {.jitter = c.clipperJitter, .output = c.output}, count);
   }
   else
   {
@@ -462,7 +476,7 @@ void Engine::OutputStage(double (*work)[2], const double (*rawIn)[2], const Clip
     {
       work[i][j] = mBlock.outputGain * work[i][j];
       if (mDelta)
-        work[i][j] = Clamp(work[i][j] - rawIn[i][j], -1.0, 1.0);
+        work[i][j] = Clamp(work[i][j] - c.raw[i][j], -1.0, 1.0);
     }
   }
 }

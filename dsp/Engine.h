@@ -14,6 +14,7 @@
 #include "dsp/LaneMask.h"
 #include "dsp/Metering.h"
 #include "dsp/Random.h"
+#include "dsp/StageIO.h"
 #include "dsp/StageScheduler.h"
 #include "dsp/ToneStage.h"
 #include "dsp/WetStage.h"
@@ -88,8 +89,8 @@ private:
   void StripRests(int s);
   // "Clip" above 1 %: the output clipper runs (and draws); otherwise its anti-aliasing state is cleared.
   bool ClipperRuns() const;
-  // Output clipper, output gain and delta of count frames' channels in work, frame i with clipperJitter[i].
-  void OutputStage(double (*work)[2], const double (*rawIn)[2], const ClipperJitter* clipperJitter, int count);
+  // Output clipper, output gain and delta of the chunk's count frames of output.
+  void OutputStage(int count);
   // "Power" off: what the strips and the clipper are left with while the raw input passes.
   void PowerOffReset(int j);
   void PublishMeters();
@@ -127,12 +128,27 @@ private:
   static constexpr int kChunkFrames = 64;
   struct ChunkFrames
   {
-    template <class T>
-    using PerFrame = T[kChunkFrames][2];  // [frame][strip or channel]
+    template <class Quantity, class T = double>
+    using Of = FrameBuffer<Quantity, kChunkFrames, T>;  // [frame][strip or channel]
 
-    PerFrame<double> raw, stripIn, inScaled, keyMix, detectorIn, envelope, gainOut, work, removed;
-    PerFrame<SubStepJitter> crossfade, envelopeJitter, gain, wet, dry;
-    ClipperJitter clipper[kChunkFrames];
+    double raw[kChunkFrames][2];      // the main input as it came
+    double stripIn[kChunkFrames][2];  // the strips' inputs (left/right or mid/side)
+    Of<quantity::InScaled> inScaled;
+    Of<quantity::KeyMix> keyMix;
+    Of<quantity::DetectorInput> detectorIn;
+    Of<quantity::Envelope> envelope;
+    Of<quantity::Gain> gain;
+    Of<quantity::Compressed> compressed;
+    Of<quantity::Removed> removed;
+    Of<quantity::Wet> wet;
+    Of<quantity::Dry> dry;
+    Of<quantity::Output> output;
+    Of<quantity::CrossfadeJitter, SubStepJitter> crossfadeJitter;
+    Of<quantity::EnvelopeJitter, SubStepJitter> envelopeJitter;
+    Of<quantity::GainJitter, SubStepJitter> gainJitter;
+    Of<quantity::WetJitter, SubStepJitter> wetJitter;
+    Of<quantity::DryJitter, SubStepJitter> dryJitter;
+    ClipperJitter clipperJitter[kChunkFrames];
   };
   ChunkFrames mChunk{};
 

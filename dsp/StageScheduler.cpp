@@ -14,11 +14,13 @@ constexpr bool kFramesAhead = N <= 4;
 // stages them in the buffers [i & 1], so one frame's can be staged ahead of the frame before it.
 template <int N>
 void DetectorPass(CompressorState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
-                  const StripConstants (&sc)[2], const SubStepJitter (*crossfadeJitter)[2],
-                  const SubStepJitter (*envelopeJitter)[2], const double (*detectorInput)[2], double (*envelope)[2],
-                  int count, LaneMask runs, LaneMask restarts)
+                  const StripConstants (&sc)[2], const DetectorIO& io, int count, LaneMask runs)
 {
-  DetectorKernel<N> kernel(st, z, bank, bc, sc, runs, restarts);
+  DetectorKernel<N> kernel(st, z, bank, bc, sc, runs, io.restarts);
+  const auto* const detectorInput = io.input.at;
+  const auto* const crossfadeJitter = io.crossfadeJitter.at;
+  const auto* const envelopeJitter = io.envelopeJitter.at;
+  auto* const envelope = io.envelope.at;
   PairBuffer prevSines[2], curSines[2];
   auto stageSines = [&](int i) {
     kernel.StageSines(Pair::Load(detectorInput[i]), crossfadeJitter[i], prevSines[i & 1], curSines[i & 1]);
@@ -94,38 +96,35 @@ void DetectorPass(CompressorState (&st)[2], FilterStates (&z)[2], const FilterBa
 
 template <int N>
 void GainComputerPass(CompressorState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2],
-                      const SubStepJitter (*jitter)[2], const double (*envelope)[2], double (*gain)[2], int count,
-                      LaneMask runs)
+                      const GainComputerIO& io, int count, LaneMask runs)
 {
   GainComputerKernel<N> kernel(st, bc, sc, runs);
   for (int i = 0; i < count; ++i)
-    kernel.Frame(Pair::Load(envelope[i]), jitter[i]).StoreTo(gain[i]);
+    kernel.Frame(Pair::Load(io.envelope.at[i]), io.jitter.at[i]).StoreTo(io.gain.at[i]);
 }
 
 template <int N>
-void WetStagePass(WetState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2],
-                  const SubStepJitter (*jitter)[2], double (*compressed)[2], const double (*removed)[2], int count,
-                  LaneMask runs)
+void WetStagePass(WetState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2], const WetIO& io,
+                  int count, LaneMask runs)
 {
   WetKernel<N> kernel(st, bc, sc, runs);
   for (int i = 0; i < count; ++i)
-    kernel.Frame(Pair::Load(compressed[i]), Pair::Load(removed[i]), jitter[i]).StoreTo(compressed[i]);
+    kernel.Frame(Pair::Load(io.compressed.at[i]), Pair::Load(io.removed.at[i]), io.jitter.at[i]).StoreTo(io.wet.at[i]);
 }
 
 // The dry stages at N sub-steps: each frame's follower, then its sines in one group, then its accumulators.
 template <int N>
 void DryStagePass(DryState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
-                  const StripConstants (&sc)[2], const SubStepJitter (*jitter)[2], double (*keyMix)[2],
-                  double (&dryFeedback)[2], int count, LaneMask runs)
+                  const StripConstants (&sc)[2], double (&dryFeedback)[2], const DryIO& io, int count, LaneMask runs)
 {
   DryKernel<N> kernel(st, z, bank, bc, sc, dryFeedback, runs);
   for (int i = 0; i < count; ++i)
   {
-    const Pair key = Pair::Load(keyMix[i]);
+    const Pair key = Pair::Load(io.keyMix.at[i]);
     PairBuffer sines;
-    kernel.StageSines(key, jitter[i], sines);
+    kernel.StageSines(key, io.jitter.at[i], sines);
     sines.Sin(N);
-    kernel.EndFrame(key, sines).StoreTo(keyMix[i]);
+    kernel.EndFrame(key, sines).StoreTo(io.dry.at[i]);
   }
 }
 
@@ -133,10 +132,11 @@ void DryStagePass(DryState (&st)[2], FilterStates (&z)[2], const FilterBank& ban
 // paths. Kept out of line: inlined into the dispatch over the counts it runs about 15 % slower with
 // two sub-steps.
 template <int N>
-[[gnu::noinline]] void ClipperPass(ClipperState (&st)[2], const BlockConstants& bc, const ClipperJitter* jitter,
-                                   double (*pre)[2], int count)
+[[gnu::noinline]] void ClipperPass(ClipperState (&st)[2], const BlockConstants& bc, const ClipperIO& io, int count)
 {
   ClipperKernel<N> kernel(st, bc);
+  const ClipperJitter* const jitter = io.jitter;
+  double (*const pre)[2] = io.output.at;
   for (int i = 0; i < count; ++i)
   {
     PairBuffer sines;
@@ -149,52 +149,44 @@ template <int N>
 } // namespace
 
 void RunDetectorPair(CompressorState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
-                     const StripConstants (&sc)[2], const SubStepJitter (*crossfadeJitter)[2],
-                     const SubStepJitter (*envelopeJitter)[2], const double (*detectorInput)[2],
-                     double (*envelope)[2], int count, LaneMask runs, LaneMask restarts)
+                     const StripConstants (&sc)[2], const DetectorIO& io, int count, LaneMask runs)
 {
-  WithSubSteps(bc.subSteps, [&]<int N>() {
-    DetectorPass<N>(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope, count, runs,
-                    restarts);
-  });
+  WithSubSteps(bc.subSteps, [&]<int N>() { DetectorPass<N>(st, z, bank, bc, sc, io, count, runs); });
 }
 
 void RunGainComputerPair(CompressorState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2],
-                         const SubStepJitter (*jitter)[2], const double (*envelope)[2], double (*gain)[2], int count,
-                         LaneMask runs)
+                         const GainComputerIO& io, int count, LaneMask runs)
 {
-  WithSubSteps(bc.subSteps, [&]<int N>() { GainComputerPass<N>(st, bc, sc, jitter, envelope, gain, count, runs); });
+  WithSubSteps(bc.subSteps, [&]<int N>() { GainComputerPass<N>(st, bc, sc, io, count, runs); });
 }
 
-void RunWetStagePair(WetState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2],
-                     const SubStepJitter (*jitter)[2], double (*compressed)[2], const double (*removed)[2], int count,
-                     LaneMask runs)
+void RunWetStagePair(WetState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2], const WetIO& io,
+                     int count, LaneMask runs)
 {
-  WithSubSteps(bc.subSteps, [&]<int N>() { WetStagePass<N>(st, bc, sc, jitter, compressed, removed, count, runs); });
+  WithSubSteps(bc.subSteps, [&]<int N>() { WetStagePass<N>(st, bc, sc, io, count, runs); });
 }
 
 void RunDryStagePair(DryState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
-                     const StripConstants (&sc)[2], const SubStepJitter (*jitter)[2], double (*keyMix)[2],
-                     double (&dryFeedback)[2], int count, LaneMask runs)
+                     const StripConstants (&sc)[2], double (&dryFeedback)[2], const DryIO& io, int count,
+                     LaneMask runs)
 {
-  WithSubSteps(bc.subSteps,
-               [&]<int N>() { DryStagePass<N>(st, z, bank, bc, sc, jitter, keyMix, dryFeedback, count, runs); });
+  WithSubSteps(bc.subSteps, [&]<int N>() { DryStagePass<N>(st, z, bank, bc, sc, dryFeedback, io, count, runs); });
 }
 
 void RunToneStagePair(ToneState& st, const FilterBank& bank, const BlockConstants& bc, const ToneConstants& tc,
-                      const double (*inScaled)[2], double (*work)[2], const double (*dry)[2],
-                      const double (*envelope)[2], int count, LaneMask runs)
+                      const ToneIO& io, int count, LaneMask runs)
 {
   ToneKernel kernel(st, bank, bc, tc, runs);
   for (int i = 0; i < count; ++i)
-    kernel.Frame(Pair::Load(inScaled[i]), Pair::Load(work[i]), Pair::Load(dry[i]), Pair::Load(envelope[i]))
-      .StoreTo(work[i]);
+    kernel
+      .Frame(Pair::Load(io.inScaled.at[i]), Pair::Load(io.wet.at[i]), Pair::Load(io.dry.at[i]),
+             Pair::Load(io.envelope.at[i]))
+      .StoreTo(io.output.at[i]);
 }
 
-void RunClippers(ClipperState (&st)[2], const BlockConstants& bc, const ClipperJitter* jitter, double (*pre)[2],
-                 int count)
+void RunClippers(ClipperState (&st)[2], const BlockConstants& bc, const ClipperIO& io, int count)
 {
-  WithSubSteps(bc.subSteps, [&]<int N>() { ClipperPass<N>(st, bc, jitter, pre, count); });
+  WithSubSteps(bc.subSteps, [&]<int N>() { ClipperPass<N>(st, bc, io, count); });
 }
 
 } // namespace dsp

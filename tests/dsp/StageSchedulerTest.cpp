@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "dsp/StageScheduler.h"
 #include "tests/dsp/StageFixture.h"
@@ -14,6 +15,23 @@
 namespace {
 
 using namespace stagefixture;
+
+// A chunk's buffer of one quantity hands out spans of that quantity only, and a read-only buffer none to write.
+template <class Quantity, class T = double>
+using Buffer = dsp::FrameBuffer<Quantity, 4, T>;
+namespace q = dsp::quantity;
+static_assert(std::is_convertible_v<const Buffer<q::Wet>&, dsp::In<q::Wet>>);
+static_assert(std::is_convertible_v<Buffer<q::Wet>&, dsp::Out<q::Wet>>);
+static_assert(!std::is_convertible_v<const Buffer<q::Wet>&, dsp::In<q::InScaled>>);
+static_assert(!std::is_convertible_v<const Buffer<q::Wet>&, dsp::Out<q::Wet>>);
+static_assert(!std::is_convertible_v<const Buffer<q::CrossfadeJitter, dsp::SubStepJitter>&,
+                                     dsp::In<q::EnvelopeJitter, dsp::SubStepJitter>>);
+
+// The detector pass's inputs and output for one frame of draws.
+dsp::DetectorIO DetectorIO(const SampleDraws& d, double (&envelope)[2])
+{
+  return {.input = {&d.in}, .crossfadeJitter = {&d.cross}, .envelopeJitter = {&d.env}, .envelope = {&envelope}};
+}
 
 // One strip's stage states and results of a sample (envelope, gain, wet, dry and dry feedback), run
 // as the running lane s of the two-lane passes; the other lane runs on and must not touch lane s.
@@ -31,13 +49,14 @@ struct StripRun
   {
     const dsp::LaneMask runs{s == 0, s == 1};
     double e[2], g[2];
-    dsp::RunDetectorPair(comp, z, bank, bc, sc, &d.cross, &d.env, &d.in, &e, 1, runs);
-    dsp::RunGainComputerPair(comp, bc, sc, &d.gain, &e, &g, 1, runs);
+    dsp::RunDetectorPair(comp, z, bank, bc, sc, DetectorIO(d, e), 1, runs);
+    dsp::RunGainComputerPair(comp, bc, sc, {.envelope = {&e}, .jitter = {&d.gain}, .gain = {&g}}, 1, runs);
     double w[2] = {g[0] * d.in[0], g[1] * d.in[1]};
     const double removed[2] = {d.in[0] - w[0], d.in[1] - w[1]};
-    dsp::RunWetStagePair(wet, bc, sc, &d.wet, &w, &removed, 1, runs);
+    dsp::RunWetStagePair(wet, bc, sc, {.compressed = {&w}, .removed = {&removed}, .jitter = {&d.wet}, .wet = {&w}}, 1,
+                         runs);
     double y[2] = {d.in[0], d.in[1]};
-    dsp::RunDryStagePair(dry, z, bank, bc, sc, &d.dry, &y, dryFeedback, 1, runs);
+    dsp::RunDryStagePair(dry, z, bank, bc, sc, dryFeedback, {.keyMix = {&y}, .jitter = {&d.dry}, .dry = {&y}}, 1, runs);
     const double r[5] = {e[s], g[s], w[s], y[s], dryFeedback[s]};
     std::copy(r, r + 5, out);
   }
@@ -65,14 +84,16 @@ TEST(StageSchedulerTest, PairedLanesGiveTheBitsOfEachStripAloneAndALaneThatDoesN
       {
         const SampleDraws d(rng, n, i);
         double envelopePair[2];
-        dsp::RunDetectorPair(pairComp, pairZ, bank, bc, sc, &d.cross, &d.env, &d.in, &envelopePair);
+        dsp::RunDetectorPair(pairComp, pairZ, bank, bc, sc, DetectorIO(d, envelopePair));
         double gainPair[2];
-        dsp::RunGainComputerPair(pairComp, bc, sc, &d.gain, &envelopePair, &gainPair);
+        dsp::RunGainComputerPair(pairComp, bc, sc, {.envelope = {&envelopePair}, .jitter = {&d.gain}, .gain = {&gainPair}});
         double wetPair[2] = {gainPair[0] * d.in[0], gainPair[1] * d.in[1]};
         const double removed[2] = {d.in[0] - wetPair[0], d.in[1] - wetPair[1]};
-        dsp::RunWetStagePair(pairWet, bc, sc, &d.wet, &wetPair, &removed);
+        dsp::RunWetStagePair(pairWet, bc, sc,
+                             {.compressed = {&wetPair}, .removed = {&removed}, .jitter = {&d.wet}, .wet = {&wetPair}});
         double dryPair[2] = {d.in[0], d.in[1]};
-        dsp::RunDryStagePair(pairDry, pairZ, bank, bc, sc, &d.dry, &dryPair, dryFeedbackPair);
+        dsp::RunDryStagePair(pairDry, pairZ, bank, bc, sc, dryFeedbackPair,
+                             {.keyMix = {&dryPair}, .jitter = {&d.dry}, .dry = {&dryPair}});
         for (int s = 0; s < 2; ++s)
         {
           alone[s].Step(bank, bc, sc, d, s);
@@ -131,12 +152,15 @@ TEST(StageSchedulerTest, PairedToneStageGivesTheBitsOfEachStripAlone)
         pair.Clear(i / 1000 % 2, 0.0);
         alone.Clear(i / 1000 % 2, 0.0);
       }
-      double work[2] = {wet[0], wet[1]};
-      dsp::RunToneStagePair(pair, t.bank, bc, tc, &inScaled, &work, &dry, &envelope);
+      double work[2];
+      const dsp::ToneIO io{.inScaled = {&inScaled}, .wet = {&wet}, .dry = {&dry}, .envelope = {&envelope}, .output = {&work}};
+      dsp::RunToneStagePair(pair, t.bank, bc, tc, io);
       for (int s = 0; s < 2; ++s)
       {
-        double aloneWork[2] = {wet[0], wet[1]};
-        dsp::RunToneStagePair(alone, t.bank, bc, tc, &inScaled, &aloneWork, &dry, &envelope, 1, {s == 0, s == 1});
+        double aloneWork[2];
+        dsp::ToneIO aloneIO = io;
+        aloneIO.output = {&aloneWork};
+        dsp::RunToneStagePair(alone, t.bank, bc, tc, aloneIO, 1, {s == 0, s == 1});
         ASSERT_EQ(Bits(work[s]), Bits(aloneWork[s])) << "N " << t.n << " strip " << s << " sample " << i;
       }
     }
@@ -183,9 +207,15 @@ TEST(StageSchedulerTest, AChunkOfFramesGivesTheBitsOfItsFramesOneAtATime)
         const int step = run == 0 ? kFrames : 1;
         for (int i = 0; i < kFrames; i += step)
         {
-          dsp::RunDetectorPair(comp[run], z[run], t.bank, t.bc, t.sc, cross + i, env + i, in + i, envelope[run] + i,
+          dsp::RunDetectorPair(comp[run], z[run], t.bank, t.bc, t.sc,
+                               {.input = {in + i},
+                                .crossfadeJitter = {cross + i},
+                                .envelopeJitter = {env + i},
+                                .envelope = {envelope[run] + i}},
                                step);
-          dsp::RunGainComputerPair(comp[run], t.bc, t.sc, gainJitter + i, envelope[run] + i, gain[run] + i, step);
+          dsp::RunGainComputerPair(comp[run], t.bc, t.sc,
+                                   {.envelope = {envelope[run] + i}, .jitter = {gainJitter + i}, .gain = {gain[run] + i}},
+                                   step);
         }
         for (int i = 0; i < kFrames; ++i)
           for (int s = 0; s < 2; ++s)
@@ -196,9 +226,12 @@ TEST(StageSchedulerTest, AChunkOfFramesGivesTheBitsOfItsFramesOneAtATime)
           }
         for (int i = 0; i < kFrames; i += step)
         {
-          dsp::RunWetStagePair(wet[run], t.bc, t.sc, wetJitter + i, work[run] + i, removed[run] + i, step);
-          dsp::RunDryStagePair(dry[run], z[run], t.bank, t.bc, t.sc, dryJitter + i, dryOut[run] + i, dryFeedback[run],
-                               step);
+          dsp::RunWetStagePair(
+            wet[run], t.bc, t.sc,
+            {.compressed = {work[run] + i}, .removed = {removed[run] + i}, .jitter = {wetJitter + i}, .wet = {work[run] + i}},
+            step);
+          dsp::RunDryStagePair(dry[run], z[run], t.bank, t.bc, t.sc, dryFeedback[run],
+                               {.keyMix = {dryOut[run] + i}, .jitter = {dryJitter + i}, .dry = {dryOut[run] + i}}, step);
         }
       }
       for (int i = 0; i < kFrames; ++i)
