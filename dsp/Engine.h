@@ -87,8 +87,6 @@ private:
   void MeterUpdate(int s, double inScaled, double out);
   // What a bypassed strip leaves behind: its envelope at rest, its feedback and slow stage cleared.
   void StripRests(int s);
-  // "Clip" above 1 %: the output clipper runs (and draws); otherwise its anti-aliasing state is cleared.
-  bool ClipperRuns() const;
   // Output clipper, output gain and delta of the chunk's count frames of output.
   void OutputStage(int count);
   // "Power" off: what the strips and the clipper are left with while the raw input passes.
@@ -106,20 +104,19 @@ private:
   RandomState mRandomState;
   FilterBank mFilters;
 
-  // Per-strip values carried from frame to frame: the feedback detector's input and the dry stage's output.
+  // Per-strip values carried from frame to frame: the feedback detector's input and the meters.
   double mFeedbackSource[2] = {kTiny, kTiny};
-  double mDryFeedback[2] = {kTiny, kTiny};
   double mGainReductionDb[2] = {kTiny, kTiny};
   double mGainReductionNorm[2] = {kTiny, kTiny};
-
-  // Per-strip stage states.
-  FilterStates mFilterStates[2];
-  CompressorState mCompressor[2];
-  WetState mWet[2];
-  DryState mDry[2];
-  ToneState mTone;  // both strips, interleaved
   double mMeterSmoother[2] = {kTiny, kTiny};
-  ClipperState mClipper[2];
+
+  // The stages' states, both strips (or channels) side by side in each.
+  DetectorState mDetector;
+  GainComputerState mGainComputer;
+  WetState mWet;
+  DryState mDry;
+  ToneState mTone;
+  ClipperState mClipper;
 
   // Per-frame values of a chunk of frames processed stage by stage, each a lane pair (element [s] is
   // strip s or channel s), and the chunk's jitter factors, drawn ahead in the frames' draw order. A
@@ -152,10 +149,20 @@ private:
   };
   ChunkFrames mChunk{};
 
-  // Per-block values.
+  // Per-block values: what the stages share, each stage's own settings, and the engine's own.
   BlockConstants mBlock;
-  StripConstants mStrip[2];
-  ToneConstants mToneConstants;
+  CompressorSettings mCompressorSettings;
+  WetSettings mWetSettings;
+  DrySettings mDrySettings;
+  ToneSettings mToneSettings;
+  ClipperSettings mClipperSettings;
+  double mJitterDepth = 0.0;   // clamp(noise amount squared, 0, 1)
+  double mInputGain = 1.0;
+  double mOutputGain = 1.0;
+  double mMeterA = 0.0;        // 1 / (fs * 0.2)
+  double mMeterComplement = 1.0;
+  double mKeyBlend[2] = {0.0, 0.0};         // clamp("Sidechain Blend", 0, 1): the key's share of the key mix
+  bool mFeedForward[2] = {true, true};      // the detector hears the key mix, else the last key mix times its gain
   LaneMask mDetectors{false, false};  // the detectors that run
   LaneMask mStrips{false, false};     // the strips whose gain pass runs (not bypassed, powered)
   int mKeyInput[2] = {0, 1};

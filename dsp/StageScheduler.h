@@ -3,7 +3,6 @@
 // strips (lane s is strip s), staging the kernel's arguments for the C library's sines and
 // logarithms and taking those calls in groups, so no vector state waits in a register across a call.
 // Per-frame values are lane pairs: element [i][s] is frame i of strip s (or channel s for the clipper).
-// Only the lanes in runs write their states back.
 
 #include "dsp/BlockConstants.h"
 #include "dsp/Clipper.h"
@@ -18,28 +17,31 @@
 
 namespace dsp {
 
+// Each pass loads its stage's states into a register copy, runs the chunk's count frames on it and
+// stores it back for the lanes in runs.
+
 // The detectors (see DetectorIO).
-void RunDetectorPair(CompressorState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
-                     const StripConstants (&sc)[2], const DetectorIO& io, int count = 1, LaneMask runs = {});
+void RunDetectorPair(DetectorState& st, const CompressorSettings& cs, const FilterBank& bank, const BlockConstants& bc,
+                     const DetectorIO& io, int count = 1, LaneMask runs = {});
 
 // The gain computers.
-void RunGainComputerPair(CompressorState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2],
+void RunGainComputerPair(GainComputerState& st, const CompressorSettings& cs, const BlockConstants& bc,
                          const GainComputerIO& io, int count = 1, LaneMask runs = {});
 
 // The wet stages.
-void RunWetStagePair(WetState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2], const WetIO& io,
-                     int count = 1, LaneMask runs = {});
-
-// The dry stages; dryFeedback carries the stage's output from frame to frame.
-void RunDryStagePair(DryState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
-                     const StripConstants (&sc)[2], double (&dryFeedback)[2], const DryIO& io, int count = 1,
+void RunWetStagePair(WetState& st, const WetSettings& ws, const BlockConstants& bc, const WetIO& io, int count = 1,
                      LaneMask runs = {});
 
+// The dry stages.
+void RunDryStagePair(DryState& st, const DrySettings& ds, const FilterBank& bank, const BlockConstants& bc,
+                     const DryIO& io, int count = 1, LaneMask runs = {});
+
 // The tone stages.
-void RunToneStagePair(ToneState& st, const FilterBank& bank, const BlockConstants& bc, const ToneConstants& tc,
+void RunToneStagePair(ToneState& st, const ToneSettings& ts, const FilterBank& bank, const BlockConstants& bc,
                       const ToneIO& io, int count = 1, LaneMask runs = {});
 
-// The output clipper of both channels when "Clip" is above 1 %.
-void RunClippers(ClipperState (&st)[2], const BlockConstants& bc, const ClipperIO& io, int count);
+// The output clipper of both channels, while it runs (ClipperSettings::Runs).
+void RunClippers(ClipperState& st, const ClipperSettings& cs, const BlockConstants& bc, const ClipperIO& io,
+                 int count);
 
 } // namespace dsp
