@@ -1,6 +1,7 @@
 // The optimised engine against the plain reference engine, bit for bit: every output sample and
 // the published meter values after every block, over a covering table of settings, sub-step
-// counts, block splits, signals and sample rates.
+// counts, block splits, signals and sample rates. The reference applies the engine's three mends of
+// the literal rules (reference::Mends); a second test shows that each mend decides a case's bits.
 
 #include <gtest/gtest.h>
 
