@@ -53,6 +53,12 @@ struct BlockParams
   StripParams strip[2];              // [0] L-prefixed, [1] R-prefixed parameters
 };
 
+// The parameter set strip s uses: linked, strip 1 uses strip 0's.
+inline const StripParams& StripParamsOf(const BlockParams& params, int s)
+{
+  return params.strip[(s == 1 && !params.linked) ? 1 : 0];
+}
+
 // dB to linear factor: exp(dB * kDbToGain) = 10^(dB/20).
 inline constexpr double kDbToGain = 0.1151292546497;
 

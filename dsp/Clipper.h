@@ -7,20 +7,52 @@
 #include <cstdint>
 
 #include "dsp/BlockConstants.h"
+#include "dsp/BlockParams.h"
+#include "dsp/LaneState.h"
 #include "dsp/Lanes.h"
+#include "dsp/SubSteps.h"
 #include "dsp/Random.h"
 
 namespace dsp {
 
-struct ClipperState
-{
-  double prevPre = kTiny;  // input of the previous sample (kept whether or not the clipper runs)
-  double x1 = 0.0;         // hard-clipper input one and two calls ago
-  double x2 = 0.0;
-  double f2Prev = 0.0;     // F2(x1)
-  double d1Prev = 0.0;     // first divided difference of the previous call
+// The clipper's output trims: -0.01 dB on every sub-step and on the output, -0.1 dB on the sub-step average.
+inline constexpr double kClipTrimSmall = 0.9988493699365052;
+inline constexpr double kClipTrimLarge = 0.9885530946569389;
 
-  void ClearAntiAliasing() { x1 = x2 = f2Prev = d1Prev = 0.0; }
+// Both channels' clipper states (see LaneState.h).
+template <class L>
+struct ClipperStateOf
+{
+  L prevPre = kTiny;  // input of the previous sample (kept whether or not the clipper runs)
+  L x1 = 0.0;         // hard-clipper input one and two calls ago
+  L x2 = 0.0;
+  L f2Prev = 0.0;     // F2(x1)
+  L d1Prev = 0.0;     // first divided difference of the previous call
+
+  // Channel c's anti-aliasing history forgotten.
+  void ClearAntiAliasing(int c) { x1.v[c] = x2.v[c] = f2Prev.v[c] = d1Prev.v[c] = 0.0; }
+};
+using ClipperState = ClipperStateOf<LanePair>;
+
+// The clipper's per-block values.
+struct ClipperSettings
+{
+  double amount = 0.0;  // k0 = "Clip" / 100
+  double drive = 1.0;   // 1.25 k + (1 - k), k = clamp(k0, 0, 1)
+  double blend = 0.0;   // S(k): share of the soft clipper
+  double trim = 1.0;    // the sub-step count's output trim T, and -0.01 dB
+
+  void Prepare(const BlockConstants& bc, const BlockParams& params)
+  {
+    amount = params.clipAmount;
+    const double k = Clamp(params.clipAmount, 0.0, 1.0);
+    drive = 1.25 * k + (1.0 - k);
+    blend = Smooth(k);
+    trim = OutputTrim(bc.subSteps) * kClipTrimSmall;
+  }
+
+  // "Clip" above 1 %: the clipper runs (and draws); otherwise its anti-aliasing state is cleared.
+  bool Runs() const { return amount > 0.01; }
 };
 
 // Jitter of the clipper's sub-steps per channel: 1 +- 1e-7 by the lowest bit of a draw.
@@ -43,8 +75,17 @@ struct ClipperJitter
   }
 };
 
-// The anti-aliased hard clipper of one channel.
+// The anti-aliased hard clipper of one channel, in scalar code.
 namespace hardclip {
+
+// One channel's history.
+struct State
+{
+  double x1 = 0.0;
+  double x2 = 0.0;
+  double f2Prev = 0.0;
+  double d1Prev = 0.0;
+};
 
 // Divided differences closer than this use the ill-conditioned branches.
 inline constexpr double kTolerance = 1e-5;
@@ -64,7 +105,7 @@ inline double F2(double v)
 }
 
 // One call of the second-order anti-aliased hard clipper clamp(x, -1, 1).
-inline double AntialiasedHardClip(ClipperState& st, double x)
+inline double AntialiasedHardClip(State& st, double x)
 {
   const double f2x = Flush(F2(x));
   const double d1 = std::fabs(x - st.x1) < kTolerance ? F1((x + st.x1) / 2.0) : (f2x - st.f2Prev) / (x - st.x1);
@@ -90,7 +131,7 @@ inline double AntialiasedHardClip(ClipperState& st, double x)
 }
 
 // The hard clipper's result depends only on its state and x; the state's bits.
-inline bool SameState(const ClipperState& a, const ClipperState& b)
+inline bool SameState(const State& a, const State& b)
 {
   return std::bit_cast<std::uint64_t>(a.x1) == std::bit_cast<std::uint64_t>(b.x1) &&
          std::bit_cast<std::uint64_t>(a.x2) == std::bit_cast<std::uint64_t>(b.x2) &&
@@ -100,11 +141,11 @@ inline bool SameState(const ClipperState& a, const ClipperState& b)
 
 // n calls of the hard clipper of channel c with the same x, into out[k][c]; once a call leaves
 // the state as it was, every further call repeats its result, so the rest are copied instead of computed.
-inline void SubSteps(ClipperState& st, double x, int n, double (*out)[2], int c)
+inline void SubSteps(State& st, double x, int n, double (*out)[2], int c)
 {
   for (int k = 0; k < n; ++k)
   {
-    const ClipperState before = st;
+    const State before = st;
     out[k][c] = AntialiasedHardClip(st, x);
     if (SameState(before, st))
     {
@@ -117,66 +158,62 @@ inline void SubSteps(ClipperState& st, double x, int n, double (*out)[2], int c)
 
 } // namespace hardclip
 
-// The output clipper of both channels (lane c is channel c) at N sub-steps, one frame at a time:
+// The output clipper of both channels (lane c is channel c) at N sub-steps, one frame at a time, on a
+// pass's register copy of the states:
 //   StageSines -> (sines of the buffer) -> EndFrame.
-// The states are read on construction and written back on destruction.
 template <int N>
 class ClipperKernel
 {
 public:
-  ClipperKernel(ClipperState (&st)[2], const BlockConstants& bc)
-    : mSt(st), mBc(bc), mPrev(st[0].prevPre, st[1].prevPre)
-  {
-  }
-  ~ClipperKernel() { mPrev.Store(mSt[0].prevPre, mSt[1].prevPre); }
-  ClipperKernel(const ClipperKernel&) = delete;
-  ClipperKernel& operator=(const ClipperKernel&) = delete;
+  ClipperKernel(const ClipperSettings& cs, const BlockConstants& bc) : mCs(cs), mBc(bc) {}
 
   // The soft path's sine arguments of the frame's input x: the arc from the previous input, scaled by
   // the jitter and the drive. They depend on the draws only.
-  void StageSines(Pair x, const ClipperJitter& jitter, PairBuffer& args)
+  void StageSines(ClipperStateOf<Pair>& st, Pair x, const ClipperJitter& jitter, PairBuffer& args)
   {
     mX = x;
-    mSpan = SubStepSpan(mPrev, x, mBc.f);
-    mPrev = x;
+    mSpan = SubStepSpan(st.prevPre, x, mBc.f);
+    st.prevPre = x;
     for (int k = 0; k < N; ++k)
     {
       const Pair ls = Pair::Load(jitter.j[k]);
-      const Pair u = mBc.clipDrive * ls;
+      const Pair u = mCs.drive * ls;
       args.Set(k, ArcAt(static_cast<double>(k), mBc.f, ls, mSpan.step, mBc.arcDepth, mSpan.mid) * ls * u);
     }
   }
 
-  // With sines holding the soft path's sines: the hard path per channel with its state, the blend of
+  // With sines holding the soft path's sines: the hard path per channel with its history, the blend of
   // both paths, the sub-step average within full scale.
-  Pair EndFrame(const ClipperJitter& jitter, const PairBuffer& sines)
+  Pair EndFrame(ClipperStateOf<Pair>& st, const ClipperJitter& jitter, const PairBuffer& sines) const
   {
     double hardClip[kMaxSubSteps][2];
-    hardclip::SubSteps(mSt[0], mX.Lane0(), N, hardClip, 0);
-    hardclip::SubSteps(mSt[1], mX.Lane1(), N, hardClip, 1);
-    const double H = mBc.clipBlend;
+    hardclip::State h[2] = {{st.x1.Lane0(), st.x2.Lane0(), st.f2Prev.Lane0(), st.d1Prev.Lane0()},
+                            {st.x1.Lane1(), st.x2.Lane1(), st.f2Prev.Lane1(), st.d1Prev.Lane1()}};
+    hardclip::SubSteps(h[0], mX.Lane0(), N, hardClip, 0);
+    hardclip::SubSteps(h[1], mX.Lane1(), N, hardClip, 1);
+    st.x1 = Pair(h[0].x1, h[1].x1);
+    st.x2 = Pair(h[0].x2, h[1].x2);
+    st.f2Prev = Pair(h[0].f2Prev, h[1].f2Prev);
+    st.d1Prev = Pair(h[0].d1Prev, h[1].d1Prev);
+    const double H = mCs.blend;
     Pair sum = 0.0;
     for (int k = 0; k < N; ++k)
     {
       const Pair ls = Pair::Load(jitter.j[k]);
-      const Pair u = mBc.clipDrive * ls;
+      const Pair u = mCs.drive * ls;
       const Pair sv = sines[k] * u;
       const Pair soft = 1.5 * sv - 0.5 * (sv * sv * sv);
       Pair hard = Pair::Load(hardClip[k]) + mSpan.step;
       hard = hard + 0.003 * mSpan.step;
-      const Pair v = Clamp((1.0 - H) * hard + H * soft, -1.0, 1.0) * mBc.clipTrim;
+      const Pair v = Clamp((1.0 - H) * hard + H * soft, -1.0, 1.0) * mCs.trim;
       sum += Clamp(v, -1.0, 1.0);
     }
-    return Clamp(mBc.f * sum * kTrimLarge, -1.0, 1.0) * kTrimSmall;
+    return Clamp(mBc.f * sum * kClipTrimLarge, -1.0, 1.0) * kClipTrimSmall;
   }
 
 private:
-  static constexpr double kTrimSmall = 0.9988493699365052;  // -0.01 dB
-  static constexpr double kTrimLarge = 0.9885530946569389;  // -0.1 dB
-
-  ClipperState (&mSt)[2];
+  const ClipperSettings& mCs;
   const BlockConstants& mBc;
-  Pair mPrev;
   Pair mX = 0.0;
   SubStepSpan mSpan{0.0, 0.0, 1.0};
 };

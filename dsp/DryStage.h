@@ -4,63 +4,91 @@
 // strip s), in the two steps between which the stage scheduler takes the sines.
 
 #include "dsp/BlockConstants.h"
+#include "dsp/BlockParams.h"
 #include "dsp/FilterBank.h"
-#include "dsp/FilterPair.h"
+#include "dsp/LaneState.h"
 #include "dsp/Lanes.h"
 #include "dsp/Random.h"
 
 namespace dsp {
 
-struct DryState
+// Both strips' dry-stage states (see LaneState.h).
+template <class L>
+struct DryStateOf
 {
-  double d1 = 0.0;           // slew-limited follower smoother
-  double d2 = kTiny, d3 = kTiny;  // leaky sub-step accumulators
-  double d4 = kTiny, d5 = kTiny;  // smoothers of the dry difference
-  double prevDifference = kTiny;
+  L d1 = 0.0;                     // slew-limited follower smoother
+  L d2 = kTiny, d3 = kTiny;       // leaky sub-step accumulators
+  L d4 = kTiny, d5 = kTiny;       // smoothers of the dry difference
+  L prevDifference = kTiny;
+  L feedback = kTiny;             // the stage's output, carried to the next frame
+  BiquadStateOf<L> lowPass;       // the 18 kHz sub-step low-pass
 
-  void Reset() { d1 = d2 = d3 = d4 = d5 = 0.0; }
+  // Clearing on reset: the previous difference and the feedback survive.
+  void Reset()
+  {
+    d1 = d2 = d3 = d4 = d5 = 0.0;
+    lowPass = {0.0, 0.0};
+  }
+};
+using DryState = DryStateOf<LanePair>;
+
+// The dry stage's per-block values, both strips side by side.
+struct DrySettings
+{
+  OnePoleCoef follower;          // f g
+  OnePoleCoef accumulator;       // 0.4 f g
+  OnePoleCoef leak;              // 0.03 f g
+  OnePoleCoef smoother;          // 0.4 g
+  OnePoleCoef slowSmoother;      // 0.03 g
+  double slewLimit = 0.0;        // per sub-step, 0.00016 / rate ratio
+  LanePair satAmount;            // 0.7 clamp("Dry Sat", 0, 1)
+  LanePair fade;                 // fades the stage in over the lowest 1 dB of "Dry Gain"
+
+  void Prepare(const BlockConstants& bc, const BlockParams& params)
+  {
+    const double f = bc.f;
+    const double g = bc.g.k;
+    follower = OnePoleCoef::Of(f * g);
+    accumulator = OnePoleCoef::Of(0.4 * f * g);
+    leak = OnePoleCoef::Of(0.03 * f * g);
+    smoother = OnePoleCoef::Of(0.4 * g);
+    slowSmoother = OnePoleCoef::Of(0.03 * g);
+    slewLimit = kFollowerSlew / bc.rateRatio;
+    for (int s = 0; s < 2; ++s)
+    {
+      const StripParams& P = StripParamsOf(params, s);
+      satAmount.v[s] = 0.7 * Clamp(P.drySat, 0.0, 1.0);
+      fade.v[s] = Clamp((P.dryGain - kFadeFloor) / kFadeSpan, 0.0, 1.0);
+    }
+  }
+
+private:
+  static constexpr double kFollowerSlew = 0.00016;
+  static constexpr double kFadeFloor = 0.06309573444801933;  // 10^(-24/20)
+  static constexpr double kFadeSpan = 0.007698843990394472;  // 10^(-23/20) - 10^(-24/20)
 };
 
-// The dry stage of both strips at N sub-steps. A frame runs as
+// The dry stage of both strips at N sub-steps, on a pass's register copy of the states. A frame runs as
 //   StageSines -> (sines of the buffer) -> EndFrame.
-// dryFeedback carries the stage's output from frame to frame. The states are read on construction
-// and written back, for the running lanes, on destruction.
 template <int N>
 class DryKernel
 {
 public:
-  DryKernel(DryState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
-            const StripConstants (&sc)[2], double (&dryFeedback)[2], LaneMask runs)
-    : mSt(st), mBc(bc), mRuns(runs), mFeedbackOut(dryFeedback), mLowPass(bank, z, kSlotDryLowPass, runs),
-      mDrySatAmount(sc[0].drySatAmount, sc[1].drySatAmount), mDryFade(sc[0].dryFade, sc[1].dryFade),
-      mD1(st[0].d1, st[1].d1), mD2(st[0].d2, st[1].d2), mD3(st[0].d3, st[1].d3), mD4(st[0].d4, st[1].d4),
-      mD5(st[0].d5, st[1].d5), mPrevDifference(st[0].prevDifference, st[1].prevDifference),
-      mFeedback(dryFeedback[0], dryFeedback[1])
+  DryKernel(const DrySettings& ds, const FilterBank& bank, const BlockConstants& bc)
+    : mDs(ds), mBc(bc), mLowPass(bank.slot[kSlotDryLowPass]), mSatAmount(ds.satAmount.Load()), mFade(ds.fade.Load())
   {
   }
-  ~DryKernel()
-  {
-    StoreLanes(mD1, mSt[0].d1, mSt[1].d1, mRuns);
-    StoreLanes(mD2, mSt[0].d2, mSt[1].d2, mRuns);
-    StoreLanes(mD3, mSt[0].d3, mSt[1].d3, mRuns);
-    StoreLanes(mD4, mSt[0].d4, mSt[1].d4, mRuns);
-    StoreLanes(mD5, mSt[0].d5, mSt[1].d5, mRuns);
-    StoreLanes(mPrevDifference, mSt[0].prevDifference, mSt[1].prevDifference, mRuns);
-    StoreLanes(mFeedback, mFeedbackOut, mRuns);
-  }
-  DryKernel(const DryKernel&) = delete;
-  DryKernel& operator=(const DryKernel&) = delete;
 
   // The follower chain of the frame's key mix: the difference to the last output crossfaded from the
   // previous frame's, slew limited, averaged over half a sample with D1 and low-passed at 18 kHz; the
   // follower's values are the sines' arguments.
-  void StageSines(Pair key, const SubStepJitter (&jitter)[2], PairBuffer& args)
+  void StageSines(DryStateOf<Pair>& st, Pair key, const SubStepJitter (&jitter)[2], PairBuffer& args) const
   {
     const double f = mBc.f;
-    const double lim = mBc.dryLimit;
-    const Pair d = key - mFeedback;
-    const Pair mid = Flush(0.5 * d + 0.5 * mPrevDifference);
-    mPrevDifference = d;
+    const double lim = mDs.slewLimit;
+    const Pair d = key - st.feedback;
+    const Pair mid = Flush(0.5 * d + 0.5 * st.prevDifference);
+    st.prevDifference = d;
     // The crossfaded difference depends only on the draws: staged before the follower loop.
     Pair crossfade[N];
     for (int k = 0; k < N; ++k)
@@ -73,11 +101,11 @@ public:
     {
       const Pair h = crossfade[k];
       // Slew limit: a large difference snaps the follower to the last output plus or minus the limit.
-      x = Select(Greater(h, lim), mFeedback + lim, x);
-      x = Select(Greater(-h, lim), mFeedback - lim, x);
-      const Pair x2 = (x + mD1) / 2.0;
-      mD1 = Flush(mBc.dry1.k * x + mBc.dry1.complement * mD1);
-      const Pair y = mLowPass(x2);
+      x = Select(Greater(h, lim), st.feedback + lim, x);
+      x = Select(Greater(-h, lim), st.feedback - lim, x);
+      const Pair x2 = (x + st.d1) / 2.0;
+      st.d1 = Flush(mDs.follower.k * x + mDs.follower.complement * st.d1);
+      const Pair y = Biquad(mLowPass, x2, st.lowPass.z1, st.lowPass.z2);
       args.Set(k, y);
       x = y;
     }
@@ -85,33 +113,30 @@ public:
 
   // With sines holding the sines of the follower: two leaky accumulators take out their slow part;
   // the dry signal (before the dry gain) of the frame.
-  Pair EndFrame(Pair key, const PairBuffer& sines)
+  Pair EndFrame(DryStateOf<Pair>& st, Pair key, const PairBuffer& sines) const
   {
     Pair sum = 0.0;
     for (int k = 0; k < N; ++k)
     {
       sum = sum + sines[k];
-      mD2 = OnePole(mBc.dry2, sum, mD2);
-      sum = mD2;
-      mD3 = OnePole(mBc.dry3, sum, mD3);
-      sum = sum - mD3;
+      st.d2 = OnePole(mDs.accumulator, sum, st.d2);
+      sum = st.d2;
+      st.d3 = OnePole(mDs.leak, sum, st.d3);
+      sum = sum - st.d3;
     }
-    mFeedback = mBc.f * sum;
-    const Pair q0 = mFeedback - key;
+    st.feedback = mBc.f * sum;
+    const Pair q0 = st.feedback - key;
     const Pair q = q0 * 0.5 * 0.8 + q0 * 0.2;
-    mD4 = OnePole(mBc.dry4, q, mD4);
-    mD5 = OnePole(mBc.dry5, mD4, mD5);
-    return (key + mDrySatAmount * (mD4 - mD5)) * mDryFade;
+    st.d4 = OnePole(mDs.smoother, q, st.d4);
+    st.d5 = OnePole(mDs.slowSmoother, st.d4, st.d5);
+    return (key + mSatAmount * (st.d4 - st.d5)) * mFade;
   }
 
 private:
-  DryState (&mSt)[2];
+  const DrySettings& mDs;
   const BlockConstants& mBc;
-  const LaneMask mRuns;
-  double (&mFeedbackOut)[2];
-  SlotFilterPair mLowPass;
-  const Pair mDrySatAmount, mDryFade;
-  Pair mD1, mD2, mD3, mD4, mD5, mPrevDifference, mFeedback;
+  const PairCoefs mLowPass;
+  const Pair mSatAmount, mFade;
 };
 
 } // namespace dsp

@@ -11,16 +11,6 @@ namespace {
 
 constexpr double kRateRatioPerHz = 2.2675736961451248e-05;  // 1 / 44100
 constexpr double kSlowTimeFactor = 1200.0;                  // mSlow = 2 / (fs * 1200): 600 s
-constexpr double kThresholdFloor = 0.015848931924611134;    // 10^(-36/20)
-constexpr double kThresholdFadeSpan = 0.001933862175778095; // 10^(-35/20) - 10^(-36/20)
-constexpr double kGainLawFloor = 1e-5;
-constexpr double kDryFadeFloor = 0.06309573444801933;       // 10^(-24/20)
-constexpr double kDryFadeSpan = 0.007698843990394472;       // 10^(-23/20) - 10^(-24/20)
-constexpr double kWetFadeFloor = 0.1584893192461113;        // 10^(-16/20)
-constexpr double kWetFadeSpan = 0.019338621757780977;       // 10^(-15/20) - 10^(-16/20)
-constexpr double kDryFollowerSlew = 0.00016;
-constexpr double kClipTrimSmall = 0.9988493699365052;       // -0.01 dB
-constexpr double kSyncReleaseFloor = 1e-37;
 // Faster host tempos are read as this one. Here the fastest synchronised release (a 1/32 note, 7.5 ms) is a
 // one-pole coefficient of 0.027 per sub-step at 2500 Hz and two sub-steps, far below the unstable 1.
 constexpr double kMaxTempoBpm = 1000.0;
@@ -114,17 +104,16 @@ void Engine::Reset(double sampleRate)
   mSampleRateF = static_cast<float>(sampleRate);
   mRateRatio = std::max(1.0, static_cast<double>(mSampleRateF) * kRateRatioPerHz);
   mSlow = {};
+  mDetector.Reset();
+  mWet.Reset();
+  mDry.Reset();
+  mTone.Reset();
   for (int s = 0; s < 2; ++s)
   {
-    mFilterStates[s].Fill(0.0);
-    mCompressor[s].Reset();
-    mWet[s].Reset();
-    mDry[s].Reset();
     mMeterSmoother[s] = 0.0;
     mGainReductionDb[s] = kMeterRestValue;
     mGainReductionNorm[s] = kMeterRestValue;
   }
-  mTone.Reset();
   mNeedsRecalc.store(true, std::memory_order_relaxed);
   PublishMeters();
 }
@@ -142,7 +131,7 @@ void Engine::ProcessBlock(const BlockParams& params, double sampleRate, double t
   }
   SetupBlock(params, sampleRate, tempoBpm);
   // A running detector in feedback mode hears its strip's previous frame: then every frame is a chunk.
-  const bool feedbackDetects = (mDetectors[0] && !mStrip[0].feedForward) || (mDetectors[1] && !mStrip[1].feedForward);
+  const bool feedbackDetects = (mDetectors[0] && !mFeedForward[0]) || (mDetectors[1] && !mFeedForward[1]);
   const int chunk = feedbackDetects ? 1 : kChunkFrames;
   for (int i = 0; i < nFrames; i += chunk)
     ProcessChunk(inputs, outputs, i, std::min(chunk, nFrames - i));
@@ -171,48 +160,21 @@ void Engine::SetupBlock(const BlockParams& params, double sampleRate, double tem
   if (mNeedsRecalc.exchange(false, std::memory_order_relaxed))
     Redesign();
 
-  // Shared per-block constants.
-  BlockConstants& bc = mBlock;
-  const int n = mSubSteps;
-  const double nD = static_cast<double>(n);
-  const float fs = mSampleRateF;
-  bc.subSteps = n;
-  bc.f = std::min(1.0, 1.0 / nD);
-  bc.g = OnePoleCoef::Of(std::min(1.0, 1.0 / mRateRatio));
-  bc.jitterDepth = Clamp(params.noiseAmountSquared, 0.0, 1.0);
-  bc.arcDepth = ArcDepth(n);
-  bc.outputTrim = OutputTrim(n);
-  bc.inv = static_cast<double>(1.0f / fs);
-  bc.slowAutoRelease = bc.inv * 0.5 / nD;
-  bc.fastAutoRelease = static_cast<double>(((1.0f / fs) * 25.0f) / static_cast<float>(n));
-  bc.slow = mSlow;
-  bc.slowThird = OnePoleCoef::Of(mSlow.k / 3.0);
-  bc.levelCalibration = params.levelCalibrationGain;
-  bc.inputGain = params.inputGain;
-  bc.outputGain = params.outputGain;
-  bc.clipAmount = params.clipAmount;
-  const double clipK = Clamp(params.clipAmount, 0.0, 1.0);
-  bc.clipDrive = 1.25 * clipK + (1.0 - clipK);
-  bc.clipBlend = Smooth(clipK);
-  bc.clipTrim = bc.outputTrim * kClipTrimSmall;
-  bc.temphAmount = params.temphAmount;
-  bc.dryLimit = kDryFollowerSlew / mRateRatio;
-  bc.meterA = 1.0 / (static_cast<double>(fs) * 0.2);
-  bc.meterComplement = 1.0 - bc.meterA;
-  const double f = bc.f;
-  const double g = bc.g.k;
-  bc.wet1 = OnePoleCoef::Of(0.15 * g);
-  bc.wet2 = OnePoleCoef::Of(0.25 * f * g);
-  bc.wet3 = OnePoleCoef::Of(0.5 * f * g);
-  bc.wet4 = OnePoleCoef::Of(0.075 * g);
-  bc.dry1 = OnePoleCoef::Of(f * g);
-  bc.dry2 = OnePoleCoef::Of(0.4 * f * g);
-  bc.dry3 = OnePoleCoef::Of(0.03 * f * g);
-  bc.dry4 = OnePoleCoef::Of(0.4 * g);
-  bc.dry5 = OnePoleCoef::Of(0.03 * g);
-  bc.slow3 = OnePoleCoef::Of(0.003 * g);
-  const double tempo = UsableTempoBpm(tempoBpm);
+  // What the stages share, then each stage's own settings.
+  mBlock.Prepare(mSampleRateF, mSubSteps, mRateRatio, mSlow);
+  mCompressorSettings.Prepare(mBlock, params, UsableTempoBpm(tempoBpm));
+  mWetSettings.Prepare(mBlock, params);
+  mDrySettings.Prepare(mBlock, params);
+  mToneSettings.Prepare(mBlock, params);
+  mClipperSettings.Prepare(mBlock, params);
 
+  // The engine's own: the noise depth, the gains, the meters' ballistic, which strips and detectors run
+  // and what they hear.
+  mJitterDepth = Clamp(params.noiseAmountSquared, 0.0, 1.0);
+  mInputGain = params.inputGain;
+  mOutputGain = params.outputGain;
+  mMeterA = 1.0 / (static_cast<double>(mSampleRateF) * 0.2);
+  mMeterComplement = 1.0 - mMeterA;
   mLinked = params.linked;
   mMidSide = params.midSide;
   mDelta = params.delta;
@@ -223,44 +185,12 @@ void Engine::SetupBlock(const BlockParams& params, double sampleRate, double tem
   mDetectors = {mStrips.lane0, mPowered && (mLinked ? (leftRuns || rightRuns) : rightRuns)};
   mKeyInput[0] = KeyInput(params.strip[0].keySource, 0);
   mKeyInput[1] = mLinked ? mKeyInput[0] : KeyInput(params.strip[1].keySource, 1);
-
-  // Per-strip constants from the strip's parameter set.
   for (int s = 0; s < 2; ++s)
   {
-    const StripParams& P = params.strip[(s == 1 && !mLinked) ? 1 : 0];
-    StripConstants& sc = mStrip[s];
-    sc.attack = 1000.0 / P.attackMs * bc.inv / nD + kTiny;
-    sc.release = 1000.0 / P.releaseMs * bc.inv / nD + kTiny;
-    sc.autoRelease = P.autoRelease;
-    sc.syncActive = sc.autoRelease && P.syncReleaseBeats.has_value();
-    sc.syncRelease = 0.0;
-    if (sc.syncActive)
-    {
-      const double seconds = *P.syncReleaseBeats * 60.0 / tempo;
-      double rsync = 1.0 / seconds * bc.inv / nD;
-      if (rsync <= 0.0)
-        rsync = kSyncReleaseFloor;
-      sc.syncRelease = rsync;
-    }
-    const double thr = P.thresholdGain;
-    const double thresholdFade = Clamp((thr - kThresholdFloor) / kThresholdFadeSpan, 0.0, 1.0);
-    sc.detectorThreshold = thresholdFade * thr;
-    sc.gainThreshold = thresholdFade * thr + (1.0 - thresholdFade) * kGainLawFloor;
-    sc.feedForward = P.feedForward;
-    sc.filterBeforeDetector = P.filterBeforeDetector;
-    sc.sidechainSlot = kSlotSidechain0 + s;
-    sc.keyBlend = Clamp(P.sidechainBlend, 0.0, 1.0);
-    sc.wetSat = P.wetSat;
-    sc.wetAmount = Clamp(0.7 * P.wetSat, 0.0, 1.0);
-    sc.drySatAmount = 0.7 * Clamp(P.drySat, 0.0, 1.0);
-    sc.wetGain = P.wetGain;
-    sc.dryGain = P.dryGain;
-    sc.dryFade = Clamp((P.dryGain - kDryFadeFloor) / kDryFadeSpan, 0.0, 1.0);
-    sc.wetFade = Clamp((P.wetGain - kWetFadeFloor) / kWetFadeSpan, 0.0, 1.0);
-    sc.depth = params.temphAmount * 0.5 + std::min(1.0, std::max(0.0, (P.wetGain - 1.0) / 1.5));
-    sc.accentAmount = 0.075 * Clamp(sc.depth, 0.0, 1.0);
-    mToneConstants.Set(s, sc);
-    mFilters.DesignSidechain(s, P.sidechainHz, fs);
+    const StripParams& P = StripParamsOf(params, s);
+    mFeedForward[s] = P.feedForward;
+    mKeyBlend[s] = Clamp(P.sidechainBlend, 0.0, 1.0);
+    mFilters.DesignSidechain(s, P.sidechainHz, mSampleRateF);
   }
 }
 
@@ -290,27 +220,37 @@ void Engine::ProcessChunk(const double* const* inputs, double* const* outputs, i
   // A bypassed strip's detector may run (linked, for strip 1): its attack/release state rests after every frame.
   const LaneMask restarts{mDetectors.lane0 && !mStrips.lane0, mDetectors.lane1 && !mStrips.lane1};
   if (mDetectors.Any())
-    RunDetectorPair(mCompressor, mFilterStates, mFilters, bc, mStrip, c.crossfade, c.envelopeJitter, c.detectorIn,
-                    c.envelope, count, mDetectors, restarts);
+    RunDetectorPair(mDetector, mCompressorSettings, mFilters, bc,
+                    {.input = c.detectorIn,
+                     .crossfadeJitter = c.crossfadeJitter,
+                     .envelopeJitter = c.envelopeJitter,
+                     .envelope = c.envelope,
+                     .restarts = restarts},
+                    count, mDetectors);
   if (mLinked && mStrips.lane0)
     for (int i = 0; i < count; ++i)
       ShareEnvelope(c.envelope[i]);
   if (mStrips.Any())
-    RunGainComputerPair(mCompressor, bc, mStrip, c.gain, c.envelope, c.gainOut, count, mStrips);
+    RunGainComputerPair(mGainComputer, mCompressorSettings, bc, {.envelope = c.envelope, .jitter = c.gainJitter, .gain = c.gain},
+                        count, mStrips);
   for (int s = 0; s < 2; ++s)
     if (mStrips[s])
       for (int i = 0; i < count; ++i)
-        GainApplied(c.gainOut[i][s], c.inScaled[i][s], c.work[i][s], c.removed[i][s]);
+        GainApplied(c.gain[i][s], c.inScaled[i][s], c.compressed[i][s], c.removed[i][s]);
   Meters(count);
   const int last = count - 1;
   for (int s = 0; s < 2; ++s)
-    mFeedbackSource[s] = mStrips[s] ? c.keyMix[last][s] * c.gainOut[last][s] : 0.0;
+    mFeedbackSource[s] = mStrips[s] ? c.keyMix[last][s] * c.gain[last][s] : 0.0;
 
   if (mStrips.Any())
   {
-    RunWetStagePair(mWet, bc, mStrip, c.wet, c.work, c.removed, count, mStrips);
-    RunDryStagePair(mDry, mFilterStates, mFilters, bc, mStrip, c.dry, c.keyMix, mDryFeedback, count, mStrips);
-    RunToneStagePair(mTone, mFilters, bc, mToneConstants, c.inScaled, c.work, c.keyMix, c.envelope, count, mStrips);
+    RunWetStagePair(mWet, mWetSettings, bc,
+                    {.compressed = c.compressed, .removed = c.removed, .jitter = c.wetJitter, .wet = c.wet}, count,
+                    mStrips);
+    RunDryStagePair(mDry, mDrySettings, mFilters, bc, {.keyMix = c.keyMix, .jitter = c.dryJitter, .dry = c.dry}, count, mStrips);
+    RunToneStagePair(mTone, mToneSettings, mFilters, bc,
+                     {.inScaled = c.inScaled, .wet = c.wet, .dry = c.dry, .envelope = c.envelope, .output = c.output},
+                     count, mStrips);
   }
   // A bypassed strip passes its input.
   for (int s = 0; s < 2; ++s)
@@ -318,28 +258,28 @@ void Engine::ProcessChunk(const double* const* inputs, double* const* outputs, i
     if (mStrips[s])
       continue;
     for (int i = 0; i < count; ++i)
-      c.work[i][s] = c.stripIn[i][s];
+      c.output[i][s] = c.stripIn[i][s];
     StripRests(s);
   }
 
   if (mPowered)
   {
     for (int i = 0; i < count; ++i)
-      MidSideDecode(mMidSide, c.work[i]);
-    OutputStage(c.work, c.raw, c.clipper, count);
+      MidSideDecode(mMidSide, c.output[i]);
+    OutputStage(count);
   }
   else
   {
     for (int i = 0; i < count; ++i)
       for (int j = 0; j < 2; ++j)
-        c.work[i][j] = c.raw[i][j];
+        c.output[i][j] = c.raw[i][j];
     for (int j = 0; j < 2; ++j)
       PowerOffReset(j);
   }
   for (int i = 0; i < count; ++i)
   {
-    outputs[0][start + i] = c.work[i][0];
-    outputs[1][start + i] = c.work[i][1];
+    outputs[0][start + i] = c.output[i][0];
+    outputs[1][start + i] = c.output[i][1];
   }
 }
 
@@ -354,10 +294,10 @@ void Engine::ReadInputs(const double* const* inputs, int start, int count)
     StripInputs(c.raw[i][0], c.raw[i][1], c.stripIn[i]);
     for (int s = 0; s < 2; ++s)
     {
-      c.inScaled[i][s] = mBlock.inputGain * c.stripIn[i][s];
+      c.inScaled[i][s] = mInputGain * c.stripIn[i][s];
       c.keyMix[i][s] = KeyMix(s, KeyAt(inputs, mKeyInput, s, t), c.inScaled[i][s]);
       // Feedback (only in chunks of one frame) hears the previous frame's key mix times its gain.
-      c.detectorIn[i][s] = mStrip[s].feedForward ? c.keyMix[i][s] : mFeedbackSource[s];
+      c.detectorIn[i][s] = mFeedForward[s] ? c.keyMix[i][s] : mFeedbackSource[s];
     }
   }
 }
@@ -365,8 +305,8 @@ void Engine::ReadInputs(const double* const* inputs, int start, int count)
 void Engine::DrawJitter(int count)
 {
   ChunkFrames& c = mChunk;
-  const double e = mBlock.jitterDepth;
-  const bool clipperDraws = mPowered && ClipperRuns();
+  const double e = mJitterDepth;
+  const bool clipperDraws = mPowered && mClipperSettings.Runs();
   // Held in locals: the draws' stores into the chunk then cannot be taken to change them.
   const LaneMask detectors = mDetectors;
   const LaneMask strips = mStrips;
@@ -377,12 +317,12 @@ void Engine::DrawJitter(int count)
     {
       for (int s = 0; s < 2; ++s)
         if (detectors[s])
-          DrawDetectorJitter(rng, e, steps, c.crossfade[i][s], c.envelopeJitter[i][s]);
+          DrawDetectorJitter(rng, e, steps, c.crossfadeJitter[i][s], c.envelopeJitter[i][s]);
       for (int s = 0; s < 2; ++s)
         if (strips[s])
-          DrawStripJitter(rng, e, steps, c.gain[i][s], c.wet[i][s], c.dry[i][s]);
+          DrawStripJitter(rng, e, steps, c.gainJitter[i][s], c.wetJitter[i][s], c.dryJitter[i][s]);
       if (clipperDraws)
-        c.clipper[i].Draw(rng, steps);
+        c.clipperJitter[i].Draw(rng, steps);
     }
     mRandomState = rng;
   });
@@ -390,8 +330,8 @@ void Engine::DrawJitter(int count)
 
 inline double Engine::KeyMix(int s, double key, double inScaled) const
 {
-  const double b = mStrip[s].keyBlend;
-  return key * mBlock.inputGain * b + (1.0 - b) * inScaled;
+  const double b = mKeyBlend[s];
+  return key * mInputGain * b + (1.0 - b) * inScaled;
 }
 
 inline bool Engine::MeterOwnUpdate(int s) const { return !mLinked || s == 0 || !mStrips.lane0; }
@@ -408,13 +348,13 @@ void Engine::Meters(int count)
       // copied to it anew in every frame, so only the last frame's decay remains.
       const int decays = (s == 1 && !MeterOwnUpdate(1)) ? 1 : count;
       for (int i = 0; i < decays; ++i)
-        DecayMeter(mMeterSmoother[s], mBlock.meterComplement, mGainReductionDb[s], mGainReductionNorm[s]);
+        DecayMeter(mMeterSmoother[s], mMeterComplement, mGainReductionDb[s], mGainReductionNorm[s]);
       continue;
     }
     // The readouts of all but the chunk's last frame are overwritten unread: only the ballistics run.
     if (MeterOwnUpdate(s))
-      RunMeterSmoother(mMeterSmoother[s], c.inScaled, c.work, s, last, mBlock.meterA, mBlock.meterComplement);
-    MeterUpdate(s, c.inScaled[last][s], c.work[last][s]);
+      RunMeterSmoother(mMeterSmoother[s], c.inScaled.at, c.compressed.at, s, last, mMeterA, mMeterComplement);
+    MeterUpdate(s, c.inScaled[last][s], c.compressed[last][s]);
   }
 }
 
@@ -424,7 +364,7 @@ void Engine::MeterUpdate(int s, double inScaled, double out)
   mGainReductionNorm[s] = SanitiseMeter(mGainReductionNorm[s]);
   if (!MeterOwnUpdate(s))
     return;  // linked strip 1 shows strip 0's reduction
-  StepMeterSmoother(mMeterSmoother[s], InstantReductionDb(inScaled, out), mBlock.meterA, mBlock.meterComplement);
+  StepMeterSmoother(mMeterSmoother[s], InstantReductionDb(inScaled, out), mMeterA, mMeterComplement);
   MeterReadouts(mMeterSmoother[s], mGainReductionDb[s], mGainReductionNorm[s]);
   if (mLinked && s == 0)
   {
@@ -436,34 +376,34 @@ void Engine::MeterUpdate(int s, double inScaled, double out)
 
 void Engine::StripRests(int s)
 {
-  mDryFeedback[s] = 0.0;
-  mCompressor[s].envState = 1.0;
+  mDry.feedback.v[s] = 0.0;
+  mDetector.envState.v[s] = 1.0;
   mTone.Clear(s, 0.0);
 }
 
-inline bool Engine::ClipperRuns() const { return mBlock.clipAmount > 0.01; }
-
-void Engine::OutputStage(double (*work)[2], const double (*rawIn)[2], const ClipperJitter* clipperJitter, int count)
+void Engine::OutputStage(int count)
 {
-  if (ClipperRuns())
+  ChunkFrames& c = mChunk;
+  double (*const work)[2] = c.output.at;
+  if (mClipperSettings.Runs())
   {
-    RunClippers(mClipper, mBlock, clipperJitter, work, count);
+    RunClippers(mClipper, mClipperSettings, mBlock, {.jitter = c.clipperJitter, .output = c.output}, count);
   }
   else
   {
     for (int j = 0; j < 2; ++j)
     {
-      mClipper[j].ClearAntiAliasing();
-      mClipper[j].prevPre = work[count - 1][j];
+      mClipper.ClearAntiAliasing(j);
+      mClipper.prevPre.v[j] = work[count - 1][j];
     }
   }
   for (int i = 0; i < count; ++i)
   {
     for (int j = 0; j < 2; ++j)
     {
-      work[i][j] = mBlock.outputGain * work[i][j];
+      work[i][j] = mOutputGain * work[i][j];
       if (mDelta)
-        work[i][j] = Clamp(work[i][j] - rawIn[i][j], -1.0, 1.0);
+        work[i][j] = Clamp(work[i][j] - c.raw[i][j], -1.0, 1.0);
     }
   }
 }
@@ -471,9 +411,9 @@ void Engine::OutputStage(double (*work)[2], const double (*rawIn)[2], const Clip
 void Engine::PowerOffReset(int j)
 {
   // The meter already decayed and the strip rested in this chunk's bypass.
-  mDryFeedback[j] = kTiny;
+  mDry.feedback.v[j] = kTiny;
   mFeedbackSource[j] = kTiny;
-  mClipper[j].ClearAntiAliasing();
+  mClipper.ClearAntiAliasing(j);
   mTone.Clear(j, kTiny);
 }
 

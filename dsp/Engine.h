@@ -14,6 +14,7 @@
 #include "dsp/LaneMask.h"
 #include "dsp/Metering.h"
 #include "dsp/Random.h"
+#include "dsp/StageIO.h"
 #include "dsp/StageScheduler.h"
 #include "dsp/ToneStage.h"
 #include "dsp/WetStage.h"
@@ -86,10 +87,8 @@ private:
   void MeterUpdate(int s, double inScaled, double out);
   // What a bypassed strip leaves behind: its envelope at rest, its feedback and slow stage cleared.
   void StripRests(int s);
-  // "Clip" above 1 %: the output clipper runs (and draws); otherwise its anti-aliasing state is cleared.
-  bool ClipperRuns() const;
-  // Output clipper, output gain and delta of count frames' channels in work, frame i with clipperJitter[i].
-  void OutputStage(double (*work)[2], const double (*rawIn)[2], const ClipperJitter* clipperJitter, int count);
+  // Output clipper, output gain and delta of the chunk's count frames of output.
+  void OutputStage(int count);
   // "Power" off: what the strips and the clipper are left with while the raw input passes.
   void PowerOffReset(int j);
   void PublishMeters();
@@ -105,20 +104,19 @@ private:
   RandomState mRandomState;
   FilterBank mFilters;
 
-  // Per-strip values carried from frame to frame: the feedback detector's input and the dry stage's output.
+  // Per-strip values carried from frame to frame: the feedback detector's input and the meters.
   double mFeedbackSource[2] = {kTiny, kTiny};
-  double mDryFeedback[2] = {kTiny, kTiny};
   double mGainReductionDb[2] = {kTiny, kTiny};
   double mGainReductionNorm[2] = {kTiny, kTiny};
-
-  // Per-strip stage states.
-  FilterStates mFilterStates[2];
-  CompressorState mCompressor[2];
-  WetState mWet[2];
-  DryState mDry[2];
-  ToneState mTone;  // both strips, interleaved
   double mMeterSmoother[2] = {kTiny, kTiny};
-  ClipperState mClipper[2];
+
+  // The stages' states, both strips (or channels) side by side in each.
+  DetectorState mDetector;
+  GainComputerState mGainComputer;
+  WetState mWet;
+  DryState mDry;
+  ToneState mTone;
+  ClipperState mClipper;
 
   // Per-frame values of a chunk of frames processed stage by stage, each a lane pair (element [s] is
   // strip s or channel s), and the chunk's jitter factors, drawn ahead in the frames' draw order. A
@@ -127,19 +125,44 @@ private:
   static constexpr int kChunkFrames = 64;
   struct ChunkFrames
   {
-    template <class T>
-    using PerFrame = T[kChunkFrames][2];  // [frame][strip or channel]
+    template <class Quantity, class T = double>
+    using Of = FrameBuffer<Quantity, kChunkFrames, T>;  // [frame][strip or channel]
 
-    PerFrame<double> raw, stripIn, inScaled, keyMix, detectorIn, envelope, gainOut, work, removed;
-    PerFrame<SubStepJitter> crossfade, envelopeJitter, gain, wet, dry;
-    ClipperJitter clipper[kChunkFrames];
+    double raw[kChunkFrames][2];      // the main input as it came
+    double stripIn[kChunkFrames][2];  // the strips' inputs (left/right or mid/side)
+    Of<quantity::InScaled> inScaled;
+    Of<quantity::KeyMix> keyMix;
+    Of<quantity::DetectorInput> detectorIn;
+    Of<quantity::Envelope> envelope;
+    Of<quantity::Gain> gain;
+    Of<quantity::Compressed> compressed;
+    Of<quantity::Removed> removed;
+    Of<quantity::Wet> wet;
+    Of<quantity::Dry> dry;
+    Of<quantity::Output> output;
+    Of<quantity::CrossfadeJitter, SubStepJitter> crossfadeJitter;
+    Of<quantity::EnvelopeJitter, SubStepJitter> envelopeJitter;
+    Of<quantity::GainJitter, SubStepJitter> gainJitter;
+    Of<quantity::WetJitter, SubStepJitter> wetJitter;
+    Of<quantity::DryJitter, SubStepJitter> dryJitter;
+    ClipperJitter clipperJitter[kChunkFrames];
   };
   ChunkFrames mChunk{};
 
-  // Per-block values.
+  // Per-block values: what the stages share, each stage's own settings, and the engine's own.
   BlockConstants mBlock;
-  StripConstants mStrip[2];
-  ToneConstants mToneConstants;
+  CompressorSettings mCompressorSettings;
+  WetSettings mWetSettings;
+  DrySettings mDrySettings;
+  ToneSettings mToneSettings;
+  ClipperSettings mClipperSettings;
+  double mJitterDepth = 0.0;   // clamp(noise amount squared, 0, 1)
+  double mInputGain = 1.0;
+  double mOutputGain = 1.0;
+  double mMeterA = 0.0;        // 1 / (fs * 0.2)
+  double mMeterComplement = 1.0;
+  double mKeyBlend[2] = {0.0, 0.0};         // clamp("Sidechain Blend", 0, 1): the key's share of the key mix
+  bool mFeedForward[2] = {true, true};      // the detector hears the key mix, else the last key mix times its gain
   LaneMask mDetectors{false, false};  // the detectors that run
   LaneMask mStrips{false, false};     // the strips whose gain pass runs (not bypassed, powered)
   int mKeyInput[2] = {0, 1};

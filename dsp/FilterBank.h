@@ -1,6 +1,6 @@
 #pragma once
 // The shared table of 32 biquad coefficient slots and its design rules
-// (bilinear transform with pre-warping). The per-strip states live with the strips.
+// (bilinear transform with pre-warping). The biquads' states live in the states of the stages that run them.
 
 #include <limits>
 
@@ -41,23 +41,6 @@ BiquadCoefs DesignFromRatio(EFilterKind kind, double ratio, double q);
 
 // |H| of a design at freqHz for a filter running at rateHz.
 double MagnitudeAt(const BiquadCoefs& c, double freqHz, double rateHz);
-
-// One strip's biquad states z1, z2 for every slot.
-struct FilterStates
-{
-  double z1[kNumFilterSlots];
-  double z2[kNumFilterSlots];
-
-  FilterStates() { Fill(kTiny); }
-  void Fill(double v)
-  {
-    for (int i = 0; i < kNumFilterSlots; ++i)
-    {
-      z1[i] = v;
-      z2[i] = v;
-    }
-  }
-};
 
 struct FilterBank
 {

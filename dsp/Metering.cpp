@@ -11,7 +11,6 @@
 namespace dsp {
 namespace {
 
-constexpr double kLnToDb = 8.685889638065037;   // ln(x) * 20 / ln(10)
 constexpr double kMaxReductionDb = -36.9;
 constexpr double kNegligibleDb = 0x1p-54;
 

@@ -22,6 +22,8 @@ inline constexpr double kFourOverPi = 4.0 / kPi;
 inline constexpr double kFourOverPiSquared = 4.0 / (kPi * kPi);
 // Offset added to signals and used as the resting value of most states.
 inline constexpr double kTiny = 1e-15;
+// ln(x) * 20 / ln(10): natural logarithm to dB.
+inline constexpr double kLnToDb = 8.685889638065037;
 
 // Denormal flush: zero or subnormal (all exponent bits zero) becomes +0.0; NaN and inf pass.
 inline double Flush(double x)

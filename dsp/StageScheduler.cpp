@@ -13,15 +13,18 @@ constexpr bool kFramesAhead = N <= 4;
 // The detectors at N sub-steps. A frame's sine arguments depend only on its input and draws: frame i
 // stages them in the buffers [i & 1], so one frame's can be staged ahead of the frame before it.
 template <int N>
-void DetectorPass(CompressorState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
-                  const StripConstants (&sc)[2], const SubStepJitter (*crossfadeJitter)[2],
-                  const SubStepJitter (*envelopeJitter)[2], const double (*detectorInput)[2], double (*envelope)[2],
-                  int count, LaneMask runs, LaneMask restarts)
+void DetectorPass(DetectorState& kept, const CompressorSettings& cs, const FilterBank& bank, const BlockConstants& bc,
+                  const DetectorIO& io, int count, LaneMask runs)
 {
-  DetectorKernel<N> kernel(st, z, bank, bc, sc, runs, restarts);
+  const DetectorKernel<N> kernel(cs, bank, bc, io.restarts);
+  DetectorStateOf<Pair> st = LoadState(kept);
+  const auto* const detectorInput = io.input.at;
+  const auto* const crossfadeJitter = io.crossfadeJitter.at;
+  const auto* const envelopeJitter = io.envelopeJitter.at;
+  auto* const envelope = io.envelope.at;
   PairBuffer prevSines[2], curSines[2];
   auto stageSines = [&](int i) {
-    kernel.StageSines(Pair::Load(detectorInput[i]), crossfadeJitter[i], prevSines[i & 1], curSines[i & 1]);
+    kernel.StageSines(st, Pair::Load(detectorInput[i]), crossfadeJitter[i], prevSines[i & 1], curSines[i & 1]);
   };
   // Frame i's sines of sub-step k. At sub-step 0 the previous frame's weight is exactly +0, so that
   // argument is +-0 (or a NaN from a non-finite input), whose sine is the argument itself: that call
@@ -31,7 +34,7 @@ void DetectorPass(CompressorState (&st)[2], FilterStates (&z)[2], const FilterBa
       prevSines[i & 1].SinAt(k);
     curSines[i & 1].SinAt(k);
   };
-  auto detectorStep = [&](int i, int k) { return kernel.DetectorStep(prevSines[i & 1][k], curSines[i & 1][k]); };
+  auto detectorStep = [&](int i, int k) { return kernel.DetectorStep(st, prevSines[i & 1][k], curSines[i & 1][k]); };
 
   if constexpr (kFramesAhead<N>)
   {
@@ -49,7 +52,7 @@ void DetectorPass(CompressorState (&st)[2], FilterStates (&z)[2], const FilterBa
       for (int k = 0; k < N; ++k)
         sum += detectorStep(i, k);
       EnvelopeLevels levels;
-      kernel.StageLogs(sum, envelopeJitter[i], levels);
+      kernel.StageLogs(st, sum, envelopeJitter[i], levels);
       if (i + 1 < count)
         stageSines(i + 1);
       levels.logs.Log(N);
@@ -58,8 +61,8 @@ void DetectorPass(CompressorState (&st)[2], FilterStates (&z)[2], const FilterBa
           takeSines(i + 1, k);
       sum = kTiny;
       for (int k = 0; k < N; ++k)
-        sum += kernel.EnvelopeStep(levels, envelopeJitter[i], k);
-      kernel.EndFrame(sum).StoreTo(envelope[i]);
+        sum += kernel.EnvelopeStep(st, levels, envelopeJitter[i], k);
+      kernel.EndFrame(st, sum).StoreTo(envelope[i]);
     }
   }
   else
@@ -78,123 +81,124 @@ void DetectorPass(CompressorState (&st)[2], FilterStates (&z)[2], const FilterBa
         sum += detectorStep(i, k);
       }
       EnvelopeLevels levels;
-      kernel.StageLogs(sum, envelopeJitter[i], levels);
+      kernel.StageLogs(st, sum, envelopeJitter[i], levels);
       levels.logs.LogAt(0);
       sum = kTiny;
       for (int k = 0; k < N; ++k)
       {
         if (k + 1 < N)
           levels.logs.LogAt(k + 1);
-        sum += kernel.EnvelopeStep(levels, envelopeJitter[i], k);
+        sum += kernel.EnvelopeStep(st, levels, envelopeJitter[i], k);
       }
-      kernel.EndFrame(sum).StoreTo(envelope[i]);
+      kernel.EndFrame(st, sum).StoreTo(envelope[i]);
     }
   }
+  StoreState(st, kept, runs);
 }
 
 template <int N>
-void GainComputerPass(CompressorState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2],
-                      const SubStepJitter (*jitter)[2], const double (*envelope)[2], double (*gain)[2], int count,
-                      LaneMask runs)
+void GainComputerPass(GainComputerState& kept, const CompressorSettings& cs, const BlockConstants& bc,
+                      const GainComputerIO& io, int count, LaneMask runs)
 {
-  GainComputerKernel<N> kernel(st, bc, sc, runs);
+  const GainComputerKernel<N> kernel(cs, bc);
+  GainComputerStateOf<Pair> st = LoadState(kept);
   for (int i = 0; i < count; ++i)
-    kernel.Frame(Pair::Load(envelope[i]), jitter[i]).StoreTo(gain[i]);
+    kernel.Frame(st, Pair::Load(io.envelope.at[i]), io.jitter.at[i]).StoreTo(io.gain.at[i]);
+  StoreState(st, kept, runs);
 }
 
 template <int N>
-void WetStagePass(WetState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2],
-                  const SubStepJitter (*jitter)[2], double (*compressed)[2], const double (*removed)[2], int count,
+void WetStagePass(WetState& kept, const WetSettings& ws, const BlockConstants& bc, const WetIO& io, int count,
                   LaneMask runs)
 {
-  WetKernel<N> kernel(st, bc, sc, runs);
+  const WetKernel<N> kernel(ws, bc, runs);
+  WetStateOf<Pair> st = LoadState(kept);
   for (int i = 0; i < count; ++i)
-    kernel.Frame(Pair::Load(compressed[i]), Pair::Load(removed[i]), jitter[i]).StoreTo(compressed[i]);
+    kernel.Frame(st, Pair::Load(io.compressed.at[i]), Pair::Load(io.removed.at[i]), io.jitter.at[i])
+      .StoreTo(io.wet.at[i]);
+  StoreState(st, kept, runs);
 }
 
 // The dry stages at N sub-steps: each frame's follower, then its sines in one group, then its accumulators.
 template <int N>
-void DryStagePass(DryState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
-                  const StripConstants (&sc)[2], const SubStepJitter (*jitter)[2], double (*keyMix)[2],
-                  double (&dryFeedback)[2], int count, LaneMask runs)
+void DryStagePass(DryState& kept, const DrySettings& ds, const FilterBank& bank, const BlockConstants& bc,
+                  const DryIO& io, int count, LaneMask runs)
 {
-  DryKernel<N> kernel(st, z, bank, bc, sc, dryFeedback, runs);
+  const DryKernel<N> kernel(ds, bank, bc);
+  DryStateOf<Pair> st = LoadState(kept);
   for (int i = 0; i < count; ++i)
   {
-    const Pair key = Pair::Load(keyMix[i]);
+    const Pair key = Pair::Load(io.keyMix.at[i]);
     PairBuffer sines;
-    kernel.StageSines(key, jitter[i], sines);
+    kernel.StageSines(st, key, io.jitter.at[i], sines);
     sines.Sin(N);
-    kernel.EndFrame(key, sines).StoreTo(keyMix[i]);
+    kernel.EndFrame(st, key, sines).StoreTo(io.dry.at[i]);
   }
+  StoreState(st, kept, runs);
 }
 
 // The clippers at N sub-steps: each frame's soft-path arguments, its sines in one group, then both
 // paths. Kept out of line: inlined into the dispatch over the counts it runs about 15 % slower with
 // two sub-steps.
 template <int N>
-[[gnu::noinline]] void ClipperPass(ClipperState (&st)[2], const BlockConstants& bc, const ClipperJitter* jitter,
-                                   double (*pre)[2], int count)
+[[gnu::noinline]] void ClipperPass(ClipperState& kept, const ClipperSettings& cs, const BlockConstants& bc,
+                                   const ClipperIO& io, int count)
 {
-  ClipperKernel<N> kernel(st, bc);
+  ClipperKernel<N> kernel(cs, bc);
+  ClipperStateOf<Pair> st = LoadState(kept);
   for (int i = 0; i < count; ++i)
   {
     PairBuffer sines;
-    kernel.StageSines(Pair::Load(pre[i]), jitter[i], sines);
+    kernel.StageSines(st, Pair::Load(io.output.at[i]), io.jitter[i], sines);
     sines.Sin(N);
-    kernel.EndFrame(jitter[i], sines).StoreTo(pre[i]);
+    kernel.EndFrame(st, io.jitter[i], sines).StoreTo(io.output.at[i]);
   }
+  StoreState(st, kept, {true, true});
 }
 
 } // namespace
 
-void RunDetectorPair(CompressorState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
-                     const StripConstants (&sc)[2], const SubStepJitter (*crossfadeJitter)[2],
-                     const SubStepJitter (*envelopeJitter)[2], const double (*detectorInput)[2],
-                     double (*envelope)[2], int count, LaneMask runs, LaneMask restarts)
+void RunDetectorPair(DetectorState& st, const CompressorSettings& cs, const FilterBank& bank, const BlockConstants& bc,
+                     const DetectorIO& io, int count, LaneMask runs)
 {
-  WithSubSteps(bc.subSteps, [&]<int N>() {
-    DetectorPass<N>(st, z, bank, bc, sc, crossfadeJitter, envelopeJitter, detectorInput, envelope, count, runs,
-                    restarts);
-  });
+  WithSubSteps(bc.subSteps, [&]<int N>() { DetectorPass<N>(st, cs, bank, bc, io, count, runs); });
 }
 
-void RunGainComputerPair(CompressorState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2],
-                         const SubStepJitter (*jitter)[2], const double (*envelope)[2], double (*gain)[2], int count,
-                         LaneMask runs)
+void RunGainComputerPair(GainComputerState& st, const CompressorSettings& cs, const BlockConstants& bc,
+                         const GainComputerIO& io, int count, LaneMask runs)
 {
-  WithSubSteps(bc.subSteps, [&]<int N>() { GainComputerPass<N>(st, bc, sc, jitter, envelope, gain, count, runs); });
+  WithSubSteps(bc.subSteps, [&]<int N>() { GainComputerPass<N>(st, cs, bc, io, count, runs); });
 }
 
-void RunWetStagePair(WetState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2],
-                     const SubStepJitter (*jitter)[2], double (*compressed)[2], const double (*removed)[2], int count,
+void RunWetStagePair(WetState& st, const WetSettings& ws, const BlockConstants& bc, const WetIO& io, int count,
                      LaneMask runs)
 {
-  WithSubSteps(bc.subSteps, [&]<int N>() { WetStagePass<N>(st, bc, sc, jitter, compressed, removed, count, runs); });
+  WithSubSteps(bc.subSteps, [&]<int N>() { WetStagePass<N>(st, ws, bc, io, count, runs); });
 }
 
-void RunDryStagePair(DryState (&st)[2], FilterStates (&z)[2], const FilterBank& bank, const BlockConstants& bc,
-                     const StripConstants (&sc)[2], const SubStepJitter (*jitter)[2], double (*keyMix)[2],
-                     double (&dryFeedback)[2], int count, LaneMask runs)
+void RunDryStagePair(DryState& st, const DrySettings& ds, const FilterBank& bank, const BlockConstants& bc,
+                     const DryIO& io, int count, LaneMask runs)
 {
-  WithSubSteps(bc.subSteps,
-               [&]<int N>() { DryStagePass<N>(st, z, bank, bc, sc, jitter, keyMix, dryFeedback, count, runs); });
+  WithSubSteps(bc.subSteps, [&]<int N>() { DryStagePass<N>(st, ds, bank, bc, io, count, runs); });
 }
 
-void RunToneStagePair(ToneState& st, const FilterBank& bank, const BlockConstants& bc, const ToneConstants& tc,
-                      const double (*inScaled)[2], double (*work)[2], const double (*dry)[2],
-                      const double (*envelope)[2], int count, LaneMask runs)
+void RunToneStagePair(ToneState& kept, const ToneSettings& ts, const FilterBank& bank, const BlockConstants& bc,
+                      const ToneIO& io, int count, LaneMask runs)
 {
-  ToneKernel kernel(st, bank, bc, tc, runs);
+  const ToneKernel kernel(ts, bank, bc);
+  ToneStateOf<Pair> st = LoadState(kept);
   for (int i = 0; i < count; ++i)
-    kernel.Frame(Pair::Load(inScaled[i]), Pair::Load(work[i]), Pair::Load(dry[i]), Pair::Load(envelope[i]))
-      .StoreTo(work[i]);
+    kernel
+      .Frame(st, Pair::Load(io.inScaled.at[i]), Pair::Load(io.wet.at[i]), Pair::Load(io.dry.at[i]),
+             Pair::Load(io.envelope.at[i]))
+      .StoreTo(io.output.at[i]);
+  StoreState(st, kept, runs);
 }
 
-void RunClippers(ClipperState (&st)[2], const BlockConstants& bc, const ClipperJitter* jitter, double (*pre)[2],
+void RunClippers(ClipperState& st, const ClipperSettings& cs, const BlockConstants& bc, const ClipperIO& io,
                  int count)
 {
-  WithSubSteps(bc.subSteps, [&]<int N>() { ClipperPass<N>(st, bc, jitter, pre, count); });
+  WithSubSteps(bc.subSteps, [&]<int N>() { ClipperPass<N>(st, cs, bc, io, count); });
 }
 
 } // namespace dsp

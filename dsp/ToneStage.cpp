@@ -1,36 +1,27 @@
 #include "dsp/ToneStage.h"
 
+#include <algorithm>
+
 namespace dsp {
+namespace {
 
-ToneState::ToneState()
-{
-  for (int k = 0; k < kNumToneFilters; ++k)
-    z1[k][0] = z1[k][1] = z2[k][0] = z2[k][1] = kTiny;
-}
+constexpr double kWetFadeFloor = 0.1584893192461113;   // 10^(-16/20)
+constexpr double kWetFadeSpan = 0.019338621757780977;  // 10^(-15/20) - 10^(-16/20)
 
-void ToneState::Reset()
+} // namespace
+
+void ToneSettings::Prepare(const BlockConstants& bc, const BlockParams& params)
 {
+  slowLowPass = OnePoleCoef::Of(0.003 * bc.g.k);
   for (int s = 0; s < 2; ++s)
   {
-    t1[s] = t2[s] = s1[s] = t3[s] = 0.0;
-    for (int k = 0; k < kNumToneFilters; ++k)
-      z1[k][s] = z2[k][s] = 0.0;
+    const StripParams& P = StripParamsOf(params, s);
+    const double d = params.temphAmount * 0.5 + std::min(1.0, std::max(0.0, (P.wetGain - 1.0) / 1.5));
+    depth.v[s] = d;
+    wetFade.v[s] = Clamp((P.wetGain - kWetFadeFloor) / kWetFadeSpan, 0.0, 1.0);
+    dryGain.v[s] = P.dryGain;
+    accentAmount.v[s] = 0.075 * Clamp(d, 0.0, 1.0);
   }
-}
-
-void ToneState::Clear(int s, double prevLowPassValue)
-{
-  s1[s] = 0.0;
-  s2[s] = 0.0;
-  prevLowPass[s] = prevLowPassValue;
-}
-
-void ToneConstants::Set(int s, const StripConstants& sc)
-{
-  depth[s] = sc.depth;
-  wetFade[s] = sc.wetFade;
-  dryGain[s] = sc.dryGain;
-  accentAmount[s] = sc.accentAmount;
 }
 
 } // namespace dsp

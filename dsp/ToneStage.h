@@ -5,13 +5,14 @@
 // pass and makes no library call.
 
 #include "dsp/BlockConstants.h"
+#include "dsp/BlockParams.h"
 #include "dsp/FilterBank.h"
-#include "dsp/FilterPair.h"
+#include "dsp/LaneState.h"
 #include "dsp/Lanes.h"
 
 namespace dsp {
 
-// The tone stage's biquads, in the order of their states in ToneState.
+// The tone stage's biquads, in the order of their states in ToneStateOf.
 enum EToneFilter
 {
   kToneBand1750,
@@ -27,78 +28,72 @@ enum EToneFilter
 inline constexpr int kToneSlot[kNumToneFilters] = {kSlotBand1750, kSlotBand13200, kSlotBand672,
                                                    kSlotBand9000, kSlotBand275,   kSlotHighPass20};
 
-struct ToneState
+// Both strips' tone-stage states (see LaneState.h).
+template <class L>
+struct ToneStateOf
 {
-  alignas(16) double t1[2] = {kTiny, kTiny};          // one-pole low-pass of the output
-  alignas(16) double prevLowPass[2] = {kTiny, kTiny}; // t1 of the previous sample
-  alignas(16) double t2[2] = {0.0, 0.0};              // one-pole low-pass of the accent signal
-  alignas(16) double s1[2] = {0.0, 0.0};              // slow signed average
-  alignas(16) double s2[2] = {0.0, 0.0};              // slow magnitude average, stored after the parabolic sine
-  alignas(16) double t3[2] = {kTiny, kTiny};          // low-pass of the slow component
-  alignas(16) double z1[kNumToneFilters][2];          // biquad states
-  alignas(16) double z2[kNumToneFilters][2];
+  L t1 = kTiny;                              // one-pole low-pass of the output
+  L prevLowPass = kTiny;                     // t1 of the previous sample
+  L t2 = 0.0;                                // one-pole low-pass of the accent signal
+  L s1 = 0.0;                                // slow signed average
+  L s2 = 0.0;                                // slow magnitude average, stored after the parabolic sine
+  L t3 = kTiny;                              // low-pass of the slow component
+  BiquadStateOf<L> filter[kNumToneFilters];  // in the order of EToneFilter
 
-  ToneState();
   // Both strips: the smoothers and biquad states to 0; prevLowPass and s2 are kept.
-  void Reset();
+  void Reset()
+  {
+    t1 = t2 = s1 = t3 = 0.0;
+    for (BiquadStateOf<L>& z : filter)
+      z = {0.0, 0.0};
+  }
   // Strip s switched off: the slow stage cleared and the previous low-pass set.
-  void Clear(int s, double prevLowPassValue);
+  void Clear(int s, double prevLowPassValue)
+  {
+    s1.v[s] = 0.0;
+    s2.v[s] = 0.0;
+    prevLowPass.v[s] = prevLowPassValue;
+  }
 };
+using ToneState = ToneStateOf<LanePair>;
 
-// Per-strip constants of the stage, interleaved like the states; set once per block.
-struct ToneConstants
+// The tone stage's per-block values, both strips side by side.
+struct ToneSettings
 {
-  alignas(16) double depth[2] = {0.0, 0.0};
-  alignas(16) double wetFade[2] = {0.0, 0.0};
-  alignas(16) double dryGain[2] = {0.0, 0.0};
-  alignas(16) double accentAmount[2] = {0.0, 0.0};
+  LanePair depth;              // "Temph" / 2 plus the wet gain's boost, up to 1
+  LanePair wetFade;            // fades the wet signal in over the lowest 1 dB of "Wet Gain"
+  LanePair dryGain;            // "Dry Gain" as a factor
+  LanePair accentAmount;       // 0.075 clamp(depth, 0, 1)
+  OnePoleCoef slowLowPass;     // 0.003 g
 
-  void Set(int s, const StripConstants& sc);
+  void Prepare(const BlockConstants& bc, const BlockParams& params);
 };
 
-// The tone stage of both strips, one frame at a time. The states are read on construction and
-// written back, for the running lanes, on destruction.
+// The tone stage of both strips, one frame at a time, on a pass's register copy of the states.
 class ToneKernel
 {
 public:
-  ToneKernel(ToneState& st, const FilterBank& bank, const BlockConstants& bc, const ToneConstants& tc, LaneMask runs)
-    : mSt(st), mBc(bc), mRuns(runs),
-      mFilter{Filter(bank, st, kToneBand1750), Filter(bank, st, kToneBand13200), Filter(bank, st, kToneBand672),
-              Filter(bank, st, kToneBand9000), Filter(bank, st, kToneBand275), Filter(bank, st, kToneHighPass20)},
-      mDepth(Pair::Load(tc.depth)), mWetFade(Pair::Load(tc.wetFade)), mDryGain(Pair::Load(tc.dryGain)),
-      mAccentAmount(Pair::Load(tc.accentAmount)), mG(bc.g.k), mGComplement(bc.g.complement), mSlowCoef(bc.slow.k),
-      mSlowComplement(bc.slow.complement), mT1(Pair::Load(st.t1)), mPrevLowPass(Pair::Load(st.prevLowPass)),
-      mT2(Pair::Load(st.t2)), mS1(Pair::Load(st.s1)), mS2(Pair::Load(st.s2)), mT3(Pair::Load(st.t3))
+  ToneKernel(const ToneSettings& ts, const FilterBank& bank, const BlockConstants& bc)
+    : mTs(ts),
+      mFilter{Coefs(bank, kToneBand1750), Coefs(bank, kToneBand13200), Coefs(bank, kToneBand672),
+              Coefs(bank, kToneBand9000), Coefs(bank, kToneBand275), Coefs(bank, kToneHighPass20)},
+      mDepth(ts.depth.Load()), mWetFade(ts.wetFade.Load()), mDryGain(ts.dryGain.Load()),
+      mAccentAmount(ts.accentAmount.Load()), mG(bc.g.k), mGComplement(bc.g.complement), mSlowCoef(bc.slow.k),
+      mSlowComplement(bc.slow.complement)
   {
   }
-  ~ToneKernel()
-  {
-    for (int k = 0; k < kNumToneFilters; ++k)
-    {
-      StoreLanes(mFilter[k].z1, mSt.z1[k], mRuns);
-      StoreLanes(mFilter[k].z2, mSt.z2[k], mRuns);
-    }
-    StoreLanes(mT1, mSt.t1, mRuns);
-    StoreLanes(mPrevLowPass, mSt.prevLowPass, mRuns);
-    StoreLanes(mT2, mSt.t2, mRuns);
-    StoreLanes(mS1, mSt.s1, mRuns);
-    StoreLanes(mS2, mSt.s2, mRuns);
-    StoreLanes(mT3, mSt.t3, mRuns);
-  }
-  ToneKernel(const ToneKernel&) = delete;
-  ToneKernel& operator=(const ToneKernel&) = delete;
 
   // The strips' outputs from their scaled inputs, wet signals, dry signals and envelopes.
-  Pair Frame(Pair in, Pair wet, Pair dry, Pair envelope)
+  Pair Frame(ToneStateOf<Pair>& st, Pair in, Pair wet, Pair dry, Pair envelope) const
   {
     const Pair g = mG, gComplement = mGComplement, slowCoef = mSlowCoef, slowCoefComplement = mSlowComplement;
     // Reconstruction of the input from the band-filtered difference to the wet signal.
     const Pair e = in - wet;
-    const Pair y2 = mFilter[kToneBand1750](e);
-    const Pair y3 = mFilter[kToneBand13200](e);
-    const Pair y4 = mFilter[kToneBand672](e);
-    const Pair y5 = mFilter[kToneBand9000](e);
-    const Pair y7 = mFilter[kToneBand275](e);
+    const Pair y2 = Filter(st, kToneBand1750, e);
+    const Pair y3 = Filter(st, kToneBand13200, e);
+    const Pair y4 = Filter(st, kToneBand672, e);
+    const Pair y5 = Filter(st, kToneBand9000, e);
+    const Pair y7 = Filter(st, kToneBand275, e);
     const Pair rec = in - (y3 + y4 * mDepth + y5 + y7 + y2) * 0.5;
 
     const Pair b = SmoothClamped(mDepth * envelope);
@@ -106,36 +101,34 @@ public:
     out = out + mDryGain * dry;
 
     // Accent: a share of the second difference of the low-passed output.
-    const Pair pl = mPrevLowPass;
-    mT1 = OnePole(g, gComplement, out, mT1);
-    mPrevLowPass = mT1;
+    const Pair pl = st.prevLowPass;
+    st.t1 = OnePole(g, gComplement, out, st.t1);
+    st.prevLowPass = st.t1;
     const Pair lt = out - pl;
-    const Pair lu = mT2;
-    mT2 = Flush(gComplement * lu + g * lt);
+    const Pair lu = st.t2;
+    st.t2 = Flush(gComplement * lu + g * lt);
     out = out + mAccentAmount * (lt - (lt + lu) / 2.0);
 
     // Slow stage: changes of the long-term average, above 20 Hz, fed back by the envelope blend.
-    mS1 = slowCoef * out + slowCoefComplement * mS1;
-    const Pair l = mS1 - mS2 * mS1;
-    mS2 = Flush(ParabolicSine(slowCoef * Abs(mS1) + slowCoefComplement * mS2));
-    const Pair y6 = mFilter[kToneHighPass20](l);
-    mT3 = OnePole(mBc.slow3, y6, mT3);
-    return out + b * mT3;
+    st.s1 = slowCoef * out + slowCoefComplement * st.s1;
+    const Pair l = st.s1 - st.s2 * st.s1;
+    st.s2 = Flush(ParabolicSine(slowCoef * Abs(st.s1) + slowCoefComplement * st.s2));
+    const Pair y6 = Filter(st, kToneHighPass20, l);
+    st.t3 = OnePole(mTs.slowLowPass, y6, st.t3);
+    return out + b * st.t3;
   }
 
 private:
-  static PairBiquad Filter(const FilterBank& bank, const ToneState& st, EToneFilter k)
+  static PairCoefs Coefs(const FilterBank& bank, EToneFilter k) { return PairCoefs(bank.slot[kToneSlot[k]]); }
+  Pair Filter(ToneStateOf<Pair>& st, EToneFilter k, Pair x) const
   {
-    return {PairCoefs(bank.slot[kToneSlot[k]]), Pair::Load(st.z1[k]), Pair::Load(st.z2[k])};
+    return Biquad(mFilter[k], x, st.filter[k].z1, st.filter[k].z2);
   }
 
-  ToneState& mSt;
-  const BlockConstants& mBc;
-  const LaneMask mRuns;
-  PairBiquad mFilter[kNumToneFilters];
+  const ToneSettings& mTs;
+  const PairCoefs mFilter[kNumToneFilters];
   const Pair mDepth, mWetFade, mDryGain, mAccentAmount;
   const Pair mG, mGComplement, mSlowCoef, mSlowComplement;
-  Pair mT1, mPrevLowPass, mT2, mS1, mS2, mT3;
 };
 
 } // namespace dsp

@@ -3,99 +3,119 @@
 // A kernel on the two-lane type (lane s is strip s); it makes no library call.
 
 #include "dsp/BlockConstants.h"
+#include "dsp/BlockParams.h"
+#include "dsp/LaneState.h"
 #include "dsp/Lanes.h"
 #include "dsp/Random.h"
 
 namespace dsp {
 
-struct WetState
+// Both strips' wet-stage states (see LaneState.h).
+template <class L>
+struct WetStateOf
 {
-  double w1 = kTiny;         // smoother of 2 * compressed - input
-  double w2 = kTiny;         // sub-step smoother of the interpolated drive
-  double w3 = kTiny;         // sub-step smoother of the saturation residue
-  double w4 = kTiny;         // smoother of the high-pass split
-  double prevDrive = kTiny;  // wet drive of the previous sample
+  L w1 = kTiny;         // smoother of 2 * compressed - input
+  L w2 = kTiny;         // sub-step smoother of the interpolated drive
+  L w3 = kTiny;         // sub-step smoother of the saturation residue
+  L w4 = kTiny;         // smoother of the high-pass split
+  L prevDrive = kTiny;  // wet drive of the previous sample
 
   void Reset() { w1 = w2 = w3 = w4 = 0.0; }
+};
+using WetState = WetStateOf<LanePair>;
+
+// The wet stage's per-block values, both strips side by side.
+struct WetSettings
+{
+  OnePoleCoef driveSmoother;    // 0.15 g
+  OnePoleCoef subStepSmoother;  // 0.25 f g
+  OnePoleCoef residueSmoother;  // 0.5 f g
+  OnePoleCoef splitSmoother;    // 0.075 g
+  LanePair sat;                 // "Wet Sat", 0..1
+  LanePair amount;              // clamp(0.7 sat, 0, 1)
+  LanePair gain;                // "Wet Gain" as a factor
+
+  void Prepare(const BlockConstants& bc, const BlockParams& params)
+  {
+    const double f = bc.f;
+    const double g = bc.g.k;
+    driveSmoother = OnePoleCoef::Of(0.15 * g);
+    subStepSmoother = OnePoleCoef::Of(0.25 * f * g);
+    residueSmoother = OnePoleCoef::Of(0.5 * f * g);
+    splitSmoother = OnePoleCoef::Of(0.075 * g);
+    for (int s = 0; s < 2; ++s)
+    {
+      const StripParams& P = StripParamsOf(params, s);
+      sat.v[s] = P.wetSat;
+      amount.v[s] = Clamp(0.7 * P.wetSat, 0.0, 1.0);
+      gain.v[s] = P.wetGain;
+    }
+  }
 };
 
 // The wet curve: what the parabolic sine leaves of the windowed drive. It maps +0 to +0 and -0 to -0,
 // which the idle frame below relies on.
 inline Pair WetCurve(Pair v) { return v - ParabolicSine(v); }
 
-// The wet stage of both strips at N sub-steps, one frame at a time. The states are read on
-// construction and written back, for the running lanes, on destruction.
+// The wet stage of both strips at N sub-steps, one frame at a time, on a pass's register copy of the
+// states; lanes not in runs are computed and not used.
 template <int N>
 class WetKernel
 {
 public:
-  WetKernel(WetState (&st)[2], const BlockConstants& bc, const StripConstants (&sc)[2], LaneMask runs)
-    : mSt(st), mBc(bc), mRuns(runs), mRunMask(SelectMask(runs)), mWetSat(sc[0].wetSat, sc[1].wetSat),
-      mWetAmount(sc[0].wetAmount, sc[1].wetAmount), mWetGain(sc[0].wetGain, sc[1].wetGain), mW1(st[0].w1, st[1].w1),
-      mW2(st[0].w2, st[1].w2), mW3(st[0].w3, st[1].w3), mW4(st[0].w4, st[1].w4),
-      mPrevDrive(st[0].prevDrive, st[1].prevDrive)
+  WetKernel(const WetSettings& ws, const BlockConstants& bc, LaneMask runs)
+    : mWs(ws), mBc(bc), mRunMask(SelectMask(runs)), mSat(ws.sat.Load()), mAmount(ws.amount.Load()),
+      mGain(ws.gain.Load())
   {
   }
-  ~WetKernel()
-  {
-    StoreLanes(mW1, mSt[0].w1, mSt[1].w1, mRuns);
-    StoreLanes(mW2, mSt[0].w2, mSt[1].w2, mRuns);
-    StoreLanes(mW3, mSt[0].w3, mSt[1].w3, mRuns);
-    StoreLanes(mW4, mSt[0].w4, mSt[1].w4, mRuns);
-    StoreLanes(mPrevDrive, mSt[0].prevDrive, mSt[1].prevDrive, mRuns);
-  }
-  WetKernel(const WetKernel&) = delete;
-  WetKernel& operator=(const WetKernel&) = delete;
 
   // The shaped, wet-gained signal of the frame from the compressed signal and the part the gain removed.
-  Pair Frame(Pair compressed, Pair removed, const SubStepJitter (&jitter)[2])
+  Pair Frame(WetStateOf<Pair>& st, Pair compressed, Pair removed, const SubStepJitter (&jitter)[2]) const
   {
-    mW1 = OnePole(mBc.wet1, compressed - removed, mW1);
-    const Pair drive = mWetSat * mW1;
+    st.w1 = OnePole(mWs.driveSmoother, compressed - removed, st.w1);
+    const Pair drive = mSat * st.w1;
     const Pair gx = compressed - drive;
     Pair sum = 0.0;
     // An idle frame (no drive in this frame and the previous one, smoothers at zero) leaves the
     // smoothers at +0 through every sub-step with a sum of +0: the loop is left out (its jitter factors
     // are drawn all the same). Only the running lanes count: the others keep their states anyway.
-    if (Idle(drive))
-      mW2 = mW3 = 0.0;
+    if (Idle(st, drive))
+      st.w2 = st.w3 = 0.0;
     else
-      sum = SubSteps(drive, jitter);
-    mPrevDrive = drive;
+      sum = SubSteps(st, drive, jitter);
+    st.prevDrive = drive;
     const Pair hb = mBc.f * sum - gx;
-    mW4 = OnePole(mBc.wet4, hb, mW4);
-    return (compressed - mWetAmount * (hb - mW4)) * mWetGain;
+    st.w4 = OnePole(mWs.splitSmoother, hb, st.w4);
+    return (compressed - mAmount * (hb - st.w4)) * mGain;
   }
 
   // The frame's sub-step loop: the drive crossfaded from the previous frame's, smoothed, windowed
   // (fading out as it nears 0.5) and shaped by the wet curve; the sum of the smoothed residues.
-  Pair SubSteps(Pair drive, const SubStepJitter (&jitter)[2])
+  Pair SubSteps(WetStateOf<Pair>& st, Pair drive, const SubStepJitter (&jitter)[2]) const
   {
     Pair sum = 0.0;
     for (int k = 0; k < N; ++k)
     {
       const WetCrossfadeWeights w(static_cast<double>(k), mBc.f, Pair(jitter[0].j[k], jitter[1].j[k]));
-      mW2 = OnePole(mBc.wet2, w.cur * drive + w.prev * mPrevDrive, mW2);
-      const Pair window = SmoothClamped(1.0 - Abs(2.0 * mW2));
-      mW3 = OnePole(mBc.wet3, WetCurve(mW2 * window), mW3);
-      sum += mW3;
+      st.w2 = OnePole(mWs.subStepSmoother, w.cur * drive + w.prev * st.prevDrive, st.w2);
+      const Pair window = SmoothClamped(1.0 - Abs(2.0 * st.w2));
+      st.w3 = OnePole(mWs.residueSmoother, WetCurve(st.w2 * window), st.w3);
+      sum += st.w3;
     }
     return sum;
   }
 
   // Drive, previous drive and both sub-step smoothers at zero in every running lane.
-  bool Idle(Pair drive) const
+  bool Idle(const WetStateOf<Pair>& st, Pair drive) const
   {
-    return BothZero(Select(mRunMask, drive, 0.0)) && BothZero(Select(mRunMask, mPrevDrive, 0.0)) &&
-           BothZero(Select(mRunMask, mW2, 0.0)) && BothZero(Select(mRunMask, mW3, 0.0));
+    return BothZero(Select(mRunMask, drive, 0.0)) && BothZero(Select(mRunMask, st.prevDrive, 0.0)) &&
+           BothZero(Select(mRunMask, st.w2, 0.0)) && BothZero(Select(mRunMask, st.w3, 0.0));
   }
 
 private:
-  WetState (&mSt)[2];
+  const WetSettings& mWs;
   const BlockConstants& mBc;
-  const LaneMask mRuns;
-  const Pair mRunMask, mWetSat, mWetAmount, mWetGain;
-  Pair mW1, mW2, mW3, mW4, mPrevDrive;
+  const Pair mRunMask, mSat, mAmount, mGain;
 };
 
 } // namespace dsp

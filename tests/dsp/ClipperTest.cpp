@@ -19,11 +19,11 @@ TEST(ClipperTest, ACallThatKeepsTheStateIsRepeatedByTheNextOne)
   for (double previous : inputs)
     for (double x : inputs)
     {
-      dsp::ClipperState st;
+      dsp::hardclip::State st;
       dsp::hardclip::AntialiasedHardClip(st, previous);
       for (int call = 0; call < 4; ++call)
       {
-        const dsp::ClipperState before = st;
+        const dsp::hardclip::State before = st;
         const double result = dsp::hardclip::AntialiasedHardClip(st, x);
         if (!dsp::hardclip::SameState(before, st))
           continue;
@@ -44,7 +44,7 @@ TEST(ClipperTest, SubStepsGiveTheBitsOfEveryCallMade)
   for (int n : {2, 4, 8, 12, 16})
     for (double x : {0.0, 0.4, -1.5, 3.0})
     {
-      dsp::ClipperState fast, full;
+      dsp::hardclip::State fast, full;
       dsp::hardclip::AntialiasedHardClip(fast, 0.1);
       full = fast;
       double out[dsp::kMaxSubSteps][2] = {};

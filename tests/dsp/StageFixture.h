@@ -1,62 +1,57 @@
 #pragma once
-// A small fixture for the stage kernels and their passes: block and strip constants that differ
-// between the strips in every switch the stages read, a filter bank, and per-frame draws and inputs.
+// A small fixture for the stage kernels and their passes: stage settings that differ between the strips
+// in every switch the stages read, a filter bank, and per-frame draws and inputs.
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "dsp/BlockConstants.h"
+#include "dsp/BlockParams.h"
+#include "dsp/Compressor.h"
+#include "dsp/DryStage.h"
 #include "dsp/FilterBank.h"
+#include "dsp/LaneState.h"
 #include "dsp/Random.h"
 #include "dsp/SubSteps.h"
+#include "dsp/ToneStage.h"
+#include "dsp/WetStage.h"
 
 namespace stagefixture {
 
 inline std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 
-// Strip constants that differ between the strips in every switch the stages read.
-inline dsp::StripConstants StripFor(int s)
+// The settings of a stage test: independent strips that differ in every switch the stages read.
+inline dsp::BlockParams ParamsFor(const bool (&filterBeforeDetector)[2])
 {
-  dsp::StripConstants sc;
-  sc.attack = s == 0 ? 0.002 : 0.0004;
-  sc.release = s == 0 ? 3e-5 : 9e-6;
-  sc.autoRelease = s == 1;
-  sc.syncActive = s == 1;
-  sc.syncRelease = 2e-5;
-  sc.detectorThreshold = s == 0 ? 0.05 : 0.3;
-  sc.gainThreshold = s == 0 ? 0.05 : 0.3;
-  sc.sidechainSlot = dsp::kSlotSidechain0 + s;
-  sc.wetSat = s == 0 ? 0.4 : 1.0;
-  sc.wetAmount = s == 0 ? 0.28 : 0.7;
-  sc.drySatAmount = s == 0 ? 0.1 : 0.7;
-  sc.wetGain = s == 0 ? 1.0 : 1.4;
-  sc.dryFade = s == 0 ? 1.0 : 0.5;
-  return sc;
+  dsp::BlockParams p;
+  p.linked = false;
+  for (int s = 0; s < 2; ++s)
+  {
+    dsp::StripParams& P = p.strip[s];
+    P.attackMs = s == 0 ? 10.0 : 50.0;
+    P.releaseMs = s == 0 ? 300.0 : 1000.0;
+    P.autoRelease = s == 1;
+    if (s == 1)
+      P.syncReleaseBeats = 1.0;
+    P.thresholdGain = s == 0 ? 0.05 : 0.3;
+    P.filterBeforeDetector = filterBeforeDetector[s];
+    P.wetSat = s == 0 ? 0.4 : 1.0;
+    P.wetGain = s == 0 ? 1.0 : 1.4;
+    P.drySat = s == 0 ? 0.15 : 1.0;
+    P.dryGain = s == 0 ? 1.0 : 0.0669;  // the dry stage faded fully in, and about half
+  }
+  return p;
 }
 
-// Block constants of a stage test at N sub-steps.
+// Block constants of a stage test at N sub-steps at 48 kHz.
 inline dsp::BlockConstants BlockFor(int n)
 {
   dsp::BlockConstants bc;
-  bc.subSteps = n;
-  bc.f = 1.0 / n;
-  bc.arcDepth = dsp::ArcDepth(n);
-  bc.slowAutoRelease = 1e-6;
-  bc.fastAutoRelease = 5e-4;
-  bc.slow = dsp::OnePoleCoef::Of(2e-5);
-  bc.slowThird = dsp::OnePoleCoef::Of(bc.slow.k / 3.0);
-  bc.wet1 = {0.15, 0.85};
-  bc.wet2 = dsp::OnePoleCoef::Of(0.25 / n);
-  bc.wet3 = dsp::OnePoleCoef::Of(0.5 / n);
-  bc.wet4 = {0.075, 0.925};
-  bc.dry1 = dsp::OnePoleCoef::Of(1.0 / n);
-  bc.dry2 = dsp::OnePoleCoef::Of(0.4 / n);
-  bc.dry3 = dsp::OnePoleCoef::Of(0.03 / n);
-  bc.dry4 = {0.4, 0.6};
-  bc.dry5 = {0.03, 0.97};
-  bc.dryLimit = 0.00016;
+  bc.Prepare(48000.0f, n, 48000.0 / 44100.0, dsp::OnePoleCoef::Of(2e-5));
   return bc;
 }
 
@@ -97,19 +92,41 @@ inline dsp::FilterBank BankFor(int n)
 // Side-chain filter positions (before the detector) of strips 0 and 1: equal and differing.
 inline constexpr bool kPositions[4][2] = {{false, false}, {true, true}, {false, true}, {true, false}};
 
-// Filter bank and constants of a stage test at an "OverSampling" index and side-chain filter positions.
+// Whether lane s of every value of two kept states holds the same bits.
+template <class State>
+bool SameLane(const State& a, const State& b, int s)
+{
+  using Values = std::array<dsp::LanePair, sizeof(State) / sizeof(dsp::LanePair)>;
+  const Values x = std::bit_cast<Values>(a);
+  const Values y = std::bit_cast<Values>(b);
+  for (std::size_t i = 0; i < x.size(); ++i)
+    if (Bits(x[i].v[s]) != Bits(y[i].v[s]))
+      return false;
+  return true;
+}
+
+// Filter bank, constants and stage settings of a stage test at an "OverSampling" index and side-chain
+// filter positions.
 struct StageSetup
 {
+  static constexpr double kTempoBpm = 120.0;
+
   int n;
   dsp::FilterBank bank;
+  dsp::BlockParams params;
   dsp::BlockConstants bc;
-  dsp::StripConstants sc[2];
+  dsp::CompressorSettings compressor;
+  dsp::WetSettings wet;
+  dsp::DrySettings dry;
+  dsp::ToneSettings tone;
 
   StageSetup(int os, const bool (&position)[2])
-    : n(dsp::SubStepsForOversampling(os, 8)), bank(BankFor(n)), bc(BlockFor(n)), sc{StripFor(0), StripFor(1)}
+    : n(dsp::SubStepsForOversampling(os, 8)), bank(BankFor(n)), params(ParamsFor(position)), bc(BlockFor(n))
   {
-    sc[0].filterBeforeDetector = position[0];
-    sc[1].filterBeforeDetector = position[1];
+    compressor.Prepare(bc, params, kTempoBpm);
+    wet.Prepare(bc, params);
+    dry.Prepare(bc, params);
+    tone.Prepare(bc, params);
   }
 };
 

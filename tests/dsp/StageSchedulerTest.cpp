@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "dsp/StageScheduler.h"
 #include "tests/dsp/StageFixture.h"
@@ -15,31 +16,58 @@ namespace {
 
 using namespace stagefixture;
 
-// One strip's stage states and results of a sample (envelope, gain, wet, dry and dry feedback), run
-// as the running lane s of the two-lane passes; the other lane runs on and must not touch lane s.
+// A chunk's buffer of one quantity hands out spans of that quantity only, and a read-only buffer none to write.
+template <class Quantity, class T = double>
+using Buffer = dsp::FrameBuffer<Quantity, 4, T>;
+namespace q = dsp::quantity;
+static_assert(std::is_convertible_v<const Buffer<q::Wet>&, dsp::In<q::Wet>>);
+static_assert(std::is_convertible_v<Buffer<q::Wet>&, dsp::Out<q::Wet>>);
+static_assert(!std::is_convertible_v<const Buffer<q::Wet>&, dsp::In<q::InScaled>>);
+static_assert(!std::is_convertible_v<const Buffer<q::Wet>&, dsp::Out<q::Wet>>);
+static_assert(!std::is_convertible_v<const Buffer<q::CrossfadeJitter, dsp::SubStepJitter>&,
+                                     dsp::In<q::EnvelopeJitter, dsp::SubStepJitter>>);
+
+// The detector pass's inputs and output for one frame of draws.
+dsp::DetectorIO DetectorIO(const SampleDraws& d, double (&envelope)[2])
+{
+  return {.input = {&d.in}, .crossfadeJitter = {&d.cross}, .envelopeJitter = {&d.env}, .envelope = {&envelope}};
+}
+
+// The stage states of both strips, as the passes keep them.
+struct StripStates
+{
+  dsp::DetectorState detector;
+  dsp::GainComputerState gainComputer;
+  dsp::WetState wet;
+  dsp::DryState dry;
+};
+
+// The detector, gain computer, wet and dry passes over one frame of draws: the envelope, gain, wet
+// and dry signals and the dry feedback of both strips, with only the lanes of runs storing their states.
 struct StripRun
 {
-  dsp::CompressorState comp[2];
-  dsp::FilterStates z[2];
-  dsp::WetState wet[2];
-  dsp::DryState dry[2];
-  double dryFeedback[2] = {0.0, 0.0};
-  double out[5] = {};
+  StripStates st;
+  double out[5][2] = {};
 
-  void Step(const dsp::FilterBank& bank, const dsp::BlockConstants& bc, const dsp::StripConstants (&sc)[2],
-            const SampleDraws& d, int s)
+  void Step(const StageSetup& t, const SampleDraws& d, dsp::LaneMask runs)
   {
-    const dsp::LaneMask runs{s == 0, s == 1};
     double e[2], g[2];
-    dsp::RunDetectorPair(comp, z, bank, bc, sc, &d.cross, &d.env, &d.in, &e, 1, runs);
-    dsp::RunGainComputerPair(comp, bc, sc, &d.gain, &e, &g, 1, runs);
-    double w[2] = {g[0] * d.in[0], g[1] * d.in[1]};
+    dsp::RunDetectorPair(st.detector, t.compressor, t.bank, t.bc, DetectorIO(d, e), 1, runs);
+    dsp::RunGainComputerPair(st.gainComputer, t.compressor, t.bc, {.envelope = {&e}, .jitter = {&d.gain}, .gain = {&g}},
+                             1, runs);
+    const double w[2] = {g[0] * d.in[0], g[1] * d.in[1]};
     const double removed[2] = {d.in[0] - w[0], d.in[1] - w[1]};
-    dsp::RunWetStagePair(wet, bc, sc, &d.wet, &w, &removed, 1, runs);
-    double y[2] = {d.in[0], d.in[1]};
-    dsp::RunDryStagePair(dry, z, bank, bc, sc, &d.dry, &y, dryFeedback, 1, runs);
-    const double r[5] = {e[s], g[s], w[s], y[s], dryFeedback[s]};
-    std::copy(r, r + 5, out);
+    double wet[2];
+    dsp::RunWetStagePair(st.wet, t.wet, t.bc, {.compressed = {&w}, .removed = {&removed}, .jitter = {&d.wet}, .wet = {&wet}},
+                         1, runs);
+    double dry[2];
+    dsp::RunDryStagePair(st.dry, t.dry, t.bank, t.bc, {.keyMix = {&d.in}, .jitter = {&d.dry}, .dry = {&dry}}, 1, runs);
+    for (int s = 0; s < 2; ++s)
+    {
+      const double r[5] = {e[s], g[s], wet[s], dry[s], st.dry.feedback.v[s]};
+      for (int v = 0; v < 5; ++v)
+        out[v][s] = r[v];
+    }
   }
 };
 
@@ -49,48 +77,30 @@ TEST(StageSchedulerTest, PairedLanesGiveTheBitsOfEachStripAloneAndALaneThatDoesN
     for (const auto& position : kPositions)
     {
       const StageSetup t(os, position);
-      const int n = t.n;
-      const dsp::FilterBank& bank = t.bank;
-      const dsp::BlockConstants& bc = t.bc;
-      const dsp::StripConstants(&sc)[2] = t.sc;
-
-      dsp::CompressorState pairComp[2];
-      dsp::FilterStates pairZ[2];
-      dsp::WetState pairWet[2];
-      dsp::DryState pairDry[2];
-      double dryFeedbackPair[2] = {0.0, 0.0};
+      StripRun pair;
       StripRun alone[2];
       dsp::RandomState rng;
       for (int i = 0; i < 3000; ++i)
       {
-        const SampleDraws d(rng, n, i);
-        double envelopePair[2];
-        dsp::RunDetectorPair(pairComp, pairZ, bank, bc, sc, &d.cross, &d.env, &d.in, &envelopePair);
-        double gainPair[2];
-        dsp::RunGainComputerPair(pairComp, bc, sc, &d.gain, &envelopePair, &gainPair);
-        double wetPair[2] = {gainPair[0] * d.in[0], gainPair[1] * d.in[1]};
-        const double removed[2] = {d.in[0] - wetPair[0], d.in[1] - wetPair[1]};
-        dsp::RunWetStagePair(pairWet, bc, sc, &d.wet, &wetPair, &removed);
-        double dryPair[2] = {d.in[0], d.in[1]};
-        dsp::RunDryStagePair(pairDry, pairZ, bank, bc, sc, &d.dry, &dryPair, dryFeedbackPair);
+        const SampleDraws d(rng, t.n, i);
+        pair.Step(t, d, {});
         for (int s = 0; s < 2; ++s)
         {
-          alone[s].Step(bank, bc, sc, d, s);
-          const double pair[5] = {envelopePair[s], gainPair[s], wetPair[s], dryPair[s], dryFeedbackPair[s]};
+          alone[s].Step(t, d, {s == 0, s == 1});
           for (int v = 0; v < 5; ++v)
-            ASSERT_EQ(Bits(pair[v]), Bits(alone[s].out[v]))
-              << "N " << n << " strip " << s << " value " << v << " sample " << i << " filter first "
+            ASSERT_EQ(Bits(pair.out[v][s]), Bits(alone[s].out[v][s]))
+              << "N " << t.n << " strip " << s << " value " << v << " sample " << i << " filter first "
               << position[0] << "/" << position[1];
         }
       }
       // The lane that did not run still holds its first states.
-      const dsp::CompressorState freshComp;
-      const dsp::FilterStates freshZ;
+      const StripStates fresh;
       for (int s = 0; s < 2; ++s)
       {
-        EXPECT_EQ(std::memcmp(&alone[s].comp[1 - s], &freshComp, sizeof freshComp), 0);
-        EXPECT_EQ(std::memcmp(&alone[s].z[1 - s], &freshZ, sizeof freshZ), 0);
-        EXPECT_EQ(alone[s].dryFeedback[1 - s], 0.0);
+        EXPECT_TRUE(SameLane(alone[s].st.detector, fresh.detector, 1 - s)) << "N " << t.n;
+        EXPECT_TRUE(SameLane(alone[s].st.gainComputer, fresh.gainComputer, 1 - s)) << "N " << t.n;
+        EXPECT_TRUE(SameLane(alone[s].st.wet, fresh.wet, 1 - s)) << "N " << t.n;
+        EXPECT_TRUE(SameLane(alone[s].st.dry, fresh.dry, 1 - s)) << "N " << t.n;
       }
     }
 }
@@ -104,17 +114,11 @@ TEST(StageSchedulerTest, PairedToneStageGivesTheBitsOfEachStripAlone)
     dsp::BlockConstants& bc = t.bc;
     bc.g = {0.3, 0.7};
     bc.slow = {0.01, 0.99};
-    bc.slow3 = dsp::OnePoleCoef::Of(0.003 * bc.g.k);
-    for (int s = 0; s < 2; ++s)
-    {
-      t.sc[s].depth = s == 0 ? 0.4 : 1.3;
-      t.sc[s].wetFade = s == 0 ? 1.0 : 0.6;
-      t.sc[s].dryGain = s == 0 ? 0.0 : 0.35;
-      t.sc[s].accentAmount = 0.075 * std::min(1.0, t.sc[s].depth);
-    }
-    dsp::ToneConstants tc;
-    tc.Set(0, t.sc[0]);
-    tc.Set(1, t.sc[1]);
+    t.tone.Prepare(bc, t.params);
+    t.tone.depth = {0.4, 1.3};
+    t.tone.wetFade = {1.0, 0.6};
+    t.tone.dryGain = {0.0, 0.35};
+    t.tone.accentAmount = {0.075 * 0.4, 0.075};
     dsp::ToneState pair;
     dsp::ToneState alone;
     dsp::RandomState rng;
@@ -131,12 +135,15 @@ TEST(StageSchedulerTest, PairedToneStageGivesTheBitsOfEachStripAlone)
         pair.Clear(i / 1000 % 2, 0.0);
         alone.Clear(i / 1000 % 2, 0.0);
       }
-      double work[2] = {wet[0], wet[1]};
-      dsp::RunToneStagePair(pair, t.bank, bc, tc, &inScaled, &work, &dry, &envelope);
+      double work[2];
+      const dsp::ToneIO io{.inScaled = {&inScaled}, .wet = {&wet}, .dry = {&dry}, .envelope = {&envelope}, .output = {&work}};
+      dsp::RunToneStagePair(pair, t.tone, t.bank, bc, io);
       for (int s = 0; s < 2; ++s)
       {
-        double aloneWork[2] = {wet[0], wet[1]};
-        dsp::RunToneStagePair(alone, t.bank, bc, tc, &inScaled, &aloneWork, &dry, &envelope, 1, {s == 0, s == 1});
+        double aloneWork[2];
+        dsp::ToneIO aloneIO = io;
+        aloneIO.output = {&aloneWork};
+        dsp::RunToneStagePair(alone, t.tone, t.bank, bc, aloneIO, 1, {s == 0, s == 1});
         ASSERT_EQ(Bits(work[s]), Bits(aloneWork[s])) << "N " << t.n << " strip " << s << " sample " << i;
       }
     }
@@ -154,11 +161,7 @@ TEST(StageSchedulerTest, AChunkOfFramesGivesTheBitsOfItsFramesOneAtATime)
     {
       const StageSetup t(os, position);
       // Both runs: [0] the whole chunk in each pass, [1] frame by frame.
-      dsp::CompressorState comp[2][2];
-      dsp::FilterStates z[2][2];
-      dsp::WetState wet[2][2];
-      dsp::DryState dry[2][2];
-      double dryFeedback[2][2] = {};
+      StripStates st[2];
       dsp::SubStepJitter cross[kFrames][2], env[kFrames][2], gainJitter[kFrames][2], wetJitter[kFrames][2],
         dryJitter[kFrames][2];
       double in[kFrames][2];
@@ -183,9 +186,15 @@ TEST(StageSchedulerTest, AChunkOfFramesGivesTheBitsOfItsFramesOneAtATime)
         const int step = run == 0 ? kFrames : 1;
         for (int i = 0; i < kFrames; i += step)
         {
-          dsp::RunDetectorPair(comp[run], z[run], t.bank, t.bc, t.sc, cross + i, env + i, in + i, envelope[run] + i,
+          dsp::RunDetectorPair(st[run].detector, t.compressor, t.bank, t.bc,
+                               {.input = {in + i},
+                                .crossfadeJitter = {cross + i},
+                                .envelopeJitter = {env + i},
+                                .envelope = {envelope[run] + i}},
                                step);
-          dsp::RunGainComputerPair(comp[run], t.bc, t.sc, gainJitter + i, envelope[run] + i, gain[run] + i, step);
+          dsp::RunGainComputerPair(st[run].gainComputer, t.compressor, t.bc,
+                                   {.envelope = {envelope[run] + i}, .jitter = {gainJitter + i}, .gain = {gain[run] + i}},
+                                   step);
         }
         for (int i = 0; i < kFrames; ++i)
           for (int s = 0; s < 2; ++s)
@@ -196,9 +205,12 @@ TEST(StageSchedulerTest, AChunkOfFramesGivesTheBitsOfItsFramesOneAtATime)
           }
         for (int i = 0; i < kFrames; i += step)
         {
-          dsp::RunWetStagePair(wet[run], t.bc, t.sc, wetJitter + i, work[run] + i, removed[run] + i, step);
-          dsp::RunDryStagePair(dry[run], z[run], t.bank, t.bc, t.sc, dryJitter + i, dryOut[run] + i, dryFeedback[run],
-                               step);
+          dsp::RunWetStagePair(
+            st[run].wet, t.wet, t.bc,
+            {.compressed = {work[run] + i}, .removed = {removed[run] + i}, .jitter = {wetJitter + i}, .wet = {work[run] + i}},
+            step);
+          dsp::RunDryStagePair(st[run].dry, t.dry, t.bank, t.bc,
+                               {.keyMix = {dryOut[run] + i}, .jitter = {dryJitter + i}, .dry = {dryOut[run] + i}}, step);
         }
       }
       for (int i = 0; i < kFrames; ++i)
@@ -211,8 +223,7 @@ TEST(StageSchedulerTest, AChunkOfFramesGivesTheBitsOfItsFramesOneAtATime)
               << "N " << t.n << " frame " << i << " strip " << s << " value " << v << " filter first " << position[0]
               << "/" << position[1];
         }
-      EXPECT_EQ(std::memcmp(comp[0], comp[1], sizeof comp[0]), 0) << "N " << t.n;
-      EXPECT_EQ(std::memcmp(z[0], z[1], sizeof z[0]), 0) << "N " << t.n;
+      EXPECT_EQ(std::memcmp(&st[0], &st[1], sizeof st[0]), 0) << "N " << t.n;
     }
 }
 

@@ -22,46 +22,43 @@ TEST(WetStageTest, TheWetCurveMapsSignedZerosToThemselves)
 // every sign of zero in the drives and smoothers, the loop gives exactly that.
 TEST(WetStageTest, AnIdleFrameRunInFullLeavesPositiveZeros)
 {
-  for (int n : {2, 4, 8, 12, 16})
+  for (int os = 0; os < 5; ++os)
     for (int signs = 0; signs < 16; ++signs)
     {
       const auto zero = [signs](int bit) { return (signs >> bit) & 1 ? -0.0 : 0.0; };
-      const dsp::BlockConstants bc = BlockFor(n);
-      const dsp::StripConstants sc[2] = {StripFor(0), StripFor(1)};
-      dsp::WetState st[2];
-      for (dsp::WetState& s : st)
-      {
-        s.prevDrive = zero(1);
-        s.w2 = zero(2);
-        s.w3 = zero(3);
-      }
+      const StageSetup t(os, kPositions[0]);
+      dsp::WetState st;
+      st.prevDrive = zero(1);
+      st.w2 = zero(2);
+      st.w3 = zero(3);
       dsp::RandomState rng;
-      const SampleDraws d(rng, n, 0);
+      const SampleDraws d(rng, t.n, 0);
       double sum[2];
-      dsp::WithSubSteps(n, [&]<int N>() {
-        dsp::WetKernel<N> kernel(st, bc, sc, {});
+      dsp::WithSubSteps(t.n, [&]<int N>() {
+        const dsp::WetKernel<N> kernel(t.wet, t.bc, {});
+        dsp::WetStateOf<dsp::Pair> copy = dsp::LoadState(st);
         const dsp::Pair drive(zero(0));
-        ASSERT_TRUE(kernel.Idle(drive));
-        kernel.SubSteps(drive, d.wet).Store(sum[0], sum[1]);
+        ASSERT_TRUE(kernel.Idle(copy, drive));
+        kernel.SubSteps(copy, drive, d.wet).Store(sum[0], sum[1]);
+        dsp::StoreState(copy, st, {});
       });
       for (int s = 0; s < 2; ++s)
       {
-        EXPECT_EQ(Bits(sum[s]), Bits(0.0)) << "N " << n << " signs " << signs;
-        EXPECT_EQ(Bits(st[s].w2), Bits(0.0)) << "N " << n << " signs " << signs;
-        EXPECT_EQ(Bits(st[s].w3), Bits(0.0)) << "N " << n << " signs " << signs;
+        EXPECT_EQ(Bits(sum[s]), Bits(0.0)) << "N " << t.n << " signs " << signs;
+        EXPECT_EQ(Bits(st.w2.v[s]), Bits(0.0)) << "N " << t.n << " signs " << signs;
+        EXPECT_EQ(Bits(st.w3.v[s]), Bits(0.0)) << "N " << t.n << " signs " << signs;
       }
     }
 }
 
 TEST(WetStageTest, OnlyRunningLanesDecideWhetherAFrameIsIdle)
 {
-  const dsp::BlockConstants bc = BlockFor(2);
-  const dsp::StripConstants sc[2] = {StripFor(0), StripFor(1)};
-  dsp::WetState st[2];
-  st[0].prevDrive = st[0].w2 = st[0].w3 = 0.0;
-  st[1].prevDrive = st[1].w2 = st[1].w3 = 0.25;
-  EXPECT_TRUE(dsp::WetKernel<2>(st, bc, sc, {true, false}).Idle(dsp::Pair(0.0, 0.5)));
-  EXPECT_FALSE(dsp::WetKernel<2>(st, bc, sc, {}).Idle(dsp::Pair(0.0, 0.5)));
+  const StageSetup t(0, kPositions[0]);
+  dsp::WetState st;
+  st.prevDrive = st.w2 = st.w3 = {0.0, 0.25};
+  const dsp::WetStateOf<dsp::Pair> copy = dsp::LoadState(st);
+  EXPECT_TRUE(dsp::WetKernel<2>(t.wet, t.bc, {true, false}).Idle(copy, dsp::Pair(0.0, 0.5)));
+  EXPECT_FALSE(dsp::WetKernel<2>(t.wet, t.bc, {}).Idle(copy, dsp::Pair(0.0, 0.5)));
 }
 
 } // namespace

@@ -269,6 +269,8 @@ void ReferenceEngine::SetupBlock(const dsp::BlockParams& params, double sampleRa
     const dsp::StripParams& P = params.strip[(s == 1 && !b.linked) ? 1 : 0];
     st.params = &P;
     st.detectorActive = powered && P.runs;
+    if (s == 1 && b.linked && mMends.linkedRightDetectorWhileLeftBypassed)
+      st.detectorActive = powered && (params.strip[0].runs || params.strip[1].runs);
     st.gainActive = powered && params.strip[s].runs;
     // The key: the input its source names (inputs 0 to 3 in order), or the strip's own channel.
     st.keyChannel = P.keySource != dsp::EKeySource::kOwnChannel ? static_cast<int>(P.keySource) : (b.linked ? 0 : s);
@@ -570,7 +572,10 @@ double ReferenceEngine::ComputeGain(int s)
     const double j = JitterSmooth();
     const double t = b.f * k * j;
     const double arc = std::sqrt((2.0 - t) * t);
-    sum += 1.0 / (arc * step * b.arcDepth + step * k + mid + 1.0);
+    double value = arc * step * b.arcDepth + step * k + mid;
+    if (mMends.gainComputerFloorAtZero && value < 0.0)
+      value = 0.0;
+    sum += 1.0 / (value + 1.0);
   }
   st.prevEnvelope = env;
   const double gi = b.f * sum;
@@ -587,19 +592,22 @@ void ReferenceEngine::ApplyGain(int s, double gain)
 }
 
 // Meter update: the instant reduction (levels in single precision), its 0.2-second ballistic and
-// the readouts. Linked, strip 0's result goes to both strips and strip 1 only sanitises.
+// the readouts. Linked, strip 0's result goes to both strips and strip 1 only sanitises (mended: unless
+// strip 0 is bypassed).
 void ReferenceEngine::MeterUpdate(int s)
 {
   Strip& st = mStrip[s];
   st.gainReductionDb = SanitisedMeter(st.gainReductionDb);
   st.gainReductionNorm = SanitisedMeter(st.gainReductionNorm);
-  if (mBlock.linked && s == 1)
+  const bool ownsMeter = mMends.linkedRightDetectorWhileLeftBypassed && !mBlock.strip[0].gainActive;
+  if (mBlock.linked && s == 1 && !ownsMeter)
     return;
   const float inF = static_cast<float>(st.inScaled);
   const float outF = static_cast<float>(st.work);
   const double a = static_cast<double>(std::sqrt(inF * inF));
   const double b = static_cast<double>(std::sqrt(outF * outF));
-  double gN = std::fabs(std::log(a) * kDbPerLn) - std::fabs(std::log(b) * kDbPerLn);
+  double gN = mMends.meterReductionAboveFullScale ? std::log(b) * kDbPerLn - std::log(a) * kDbPerLn
+                                                  : std::fabs(std::log(a) * kDbPerLn) - std::fabs(std::log(b) * kDbPerLn);
   if (std::fabs(gN) < kNegligibleDb || !std::isfinite(gN))
     gN = 0.0;
   const double w = std::min(0.0, std::max(gN, kMaxReductionDb));
@@ -609,7 +617,7 @@ void ReferenceEngine::MeterUpdate(int s)
   const double t = Clamp(-st.gainReductionDb / 10.0, 0.0, 1.0);
   st.gainReductionNorm = 0.53333333334 * Clamp((t - 0.2) / 0.8, 0.0, 1.0) + 0.2 * Clamp((t - 0.1) / 0.1, 0.0, 1.0) +
                          0.26666666666 * Clamp(t / 0.1, 0.0, 1.0);
-  if (mBlock.linked)
+  if (mBlock.linked && s == 0)
   {
     Strip& other = mStrip[1];
     other.meter = st.meter;

@@ -16,9 +16,33 @@ struct Coefs
   double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
 };
 
+// The three places where the engine deliberately departs from the literal reading of its rules. The
+// reference follows the literal reading unless a mend is chosen; each comment gives both readings.
+struct Mends
+{
+  // The meter's instant reduction. Literal: |ln(in) * 20/ln 10| - |ln(out) * 20/ln 10|, which above full
+  // scale (positive logarithms) shows a reduction where the signal was made louder, or none where it was
+  // reduced. Mended: ln(out) * 20/ln 10 - ln(in) * 20/ln 10, the same bits below full scale.
+  bool meterReductionAboveFullScale = false;
+  // Linked strip 1 while "L Bypass" is off (strip 0 bypassed). Literal: strip 1's detector runs only when
+  // strip 0 runs (it takes strip 0's settings, "Bypass" included), so strip 1 compresses with a frozen
+  // envelope and its meter holds its last reading. Mended: strip 1's detector runs whenever either strip
+  // runs, and its meter follows its own reduction while strip 0 is bypassed.
+  bool linkedRightDetectorWhileLeftBypassed = false;
+  // The gain computer's value on the arc between two envelopes. Literal: 1 / (value + 1) as it is; a
+  // steep fall of the envelope bulges the arc below 0, where the gain exceeds 1, and below -1, where it
+  // turns negative or infinite. Mended: the value floored at 0 first, so the gain stays within (0, 1].
+  bool gainComputerFloorAtZero = false;
+
+  // Every mend, as dsp::Engine applies them.
+  static Mends All() { return {true, true, true}; }
+};
+
 class ReferenceEngine
 {
 public:
+  explicit ReferenceEngine(Mends mends = {}) : mMends(mends) {}
+
   // Clears the long-lived states for a (new) sample rate; the filters are redesigned at the next block.
   void Reset(double sampleRate);
 
@@ -130,6 +154,7 @@ private:
 
   double Biquad(int s, int slot, double in);
 
+  const Mends mMends;
   // Block-level state.
   const dsp::BlockParams* mParams = nullptr;
   bool mPowered = true;

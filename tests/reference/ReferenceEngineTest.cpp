@@ -1,6 +1,7 @@
 // The optimised engine against the plain reference engine, bit for bit: every output sample and
 // the published meter values after every block, over a covering table of settings, sub-step
-// counts, block splits, signals and sample rates.
+// counts, block splits, signals and sample rates. The reference applies the engine's three mends of
+// the literal rules (reference::Mends); a second test shows that each mend decides a case's bits.
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -172,8 +173,8 @@ struct Mode
   Apply apply;
   double tempoBpm = 120.0;
   Vary vary = nullptr;
-  // A known difference of the optimised engine from the engine's rules: the case is skipped with this note.
-  const char* deviation = nullptr;
+  // The engines are reset (at the rate of the moment) before the first block of the second half.
+  bool resetsHalfway = false;
 };
 
 // Independent strips with different settings per strip.
@@ -223,20 +224,33 @@ void PowerTogglesFastAttack(dsp::BlockParams& p)
   }
 }
 
+// A hot detector at the slowest sub-step count: the envelope is high when the engine is reset halfway,
+// and restarts far below it, while the gain computer's previous envelope survives the reset; the arc
+// from the one to the other falls below 0 (the mend of the gain computer's floor at 0).
+void HotDetector(dsp::BlockParams& p)
+{
+  p.levelCalibrationGain = ThresholdGain(-24.0);
+  p.overSampling = 0;
+  for (dsp::StripParams& s : p.strip)
+    s.thresholdGain = ThresholdGain(36.0);
+}
+
+// "Power" off in every third block.
+void PowerToggles(dsp::BlockParams& p, int b) { p.powered = b % 3 != 1; }
+
 const std::vector<Mode>& Modes()
 {
   static const std::vector<Mode> kModes = {
     {"Defaults", [](dsp::BlockParams&) {}},
     {"PowerOff", [](dsp::BlockParams& p) { p.powered = false; }},
-    // Linked strip 1 runs with the left settings: its detector hears the loud "ext 1" key.
+    // Linked strip 1 runs with the left settings: its detector hears the loud "ext 1" key (the mend of
+    // the linked right strip's detector while the left strip is bypassed).
     {"LeftBypassed",
      [](dsp::BlockParams& p) {
        p.strip[0].runs = false;
        p.strip[0].keySource = EKeySource::kExt1;
        p.strip[0].sidechainBlend = 1.0;
-     },
-     120.0, nullptr,
-     "linked strip 1's detector runs and its meter updates on its own while \"L Bypass\" is off"},
+     }},
     {"RightBypassed", [](dsp::BlockParams& p) { p.strip[1].runs = false; }},
     {"BothBypassed", [](dsp::BlockParams& p) { p.strip[0].runs = p.strip[1].runs = false; }},
     {"IndependentLeftBypassed", [](dsp::BlockParams& p) { Independent(p); p.strip[0].runs = false; }},
@@ -328,8 +342,8 @@ const std::vector<Mode>& Modes()
        p.clipAmount = (b % 3 == 1) ? 0.8 : 0.0;
        p.delta = b % 4 == 2;
      }},
-    {"PowerTogglesBetweenBlocks", PowerTogglesFastAttack, 120.0,
-     [](dsp::BlockParams& p, int b) { p.powered = b % 3 != 1; }},
+    {"PowerTogglesBetweenBlocks", PowerTogglesFastAttack, 120.0, PowerToggles},
+    {"HotDetectorResetHalfway", HotDetector, 120.0, nullptr, true},
   };
   return kModes;
 }
@@ -342,13 +356,10 @@ struct Case
   dsp::BlockParams params;
   double tempoBpm;
   Vary vary;
+  bool resetsHalfway;
   Signal signal;
   int split;
   int rate;
-  const char* deviation;
-  // Levels above full scale: the meters part by the known difference of the instant reduction, so
-  // only the outputs are compared.
-  bool outputsOnly = false;
 };
 
 Case MakeCase(const Mode& mode, int overSampling, Signal signal, int split, int rate)
@@ -359,10 +370,10 @@ Case MakeCase(const Mode& mode, int overSampling, Signal signal, int split, int 
   mode.apply(c.params);
   c.tempoBpm = mode.tempoBpm;
   c.vary = mode.vary;
+  c.resetsHalfway = mode.resetsHalfway;
   c.signal = signal;
   c.split = split;
   c.rate = rate;
-  c.deviation = mode.deviation;
   c.name = std::string(mode.name) + "_Os" + std::to_string(c.params.overSampling) + "_" + SignalName(signal) + "_" +
            Splits()[static_cast<std::size_t>(split)].name + "_" + Rates()[static_cast<std::size_t>(rate)].name;
   return c;
@@ -375,6 +386,8 @@ const Mode& ModeNamed(const char* name)
       return m;
   return Modes().front();
 }
+
+Case HotSineCase() { return MakeCase(ModeNamed("Defaults"), 0, Signal::HotSine, 3, 2); }
 
 std::vector<Case> MakeCases()
 {
@@ -420,13 +433,8 @@ std::vector<Case> MakeCases()
   // A rate below the lowest processed one before the first processed block.
   for (const char* name : {"Defaults", "ClipFull", "Feedback"})
     cases.push_back(MakeCase(ModeNamed(name), 3, Signal::LoudSine, 4, 5));
-  // Levels above full scale (below the input bound): the meter's instant reduction.
-  {
-    Case c = MakeCase(ModeNamed("Defaults"), 0, Signal::HotSine, 3, 2);
-    c.deviation = "the instant reduction is taken as ln(out) - ln(in), not |ln(in)| - |ln(out)|, so above full "
-                  "scale the meter shows a reduction where the rules show none";
-    cases.push_back(c);
-  }
+  // Levels above full scale (below the input bound): the mend of the meter's instant reduction.
+  cases.push_back(HotSineCase());
   // Inputs up to the input bound, every setting that shapes loud signals differently, at a usual
   // rate and at the lowest one (with a tempo below 1 BPM for the synchronised release).
   constexpr int k44k1 = 1, k2k5 = 6;
@@ -436,7 +444,6 @@ std::vector<Case> MakeCases()
     {
       Case c = MakeCase(ModeNamed(name), rate == k2k5 ? 0 : 3, Signal::UpToTheBound, rate == k2k5 ? 4 : 3, rate);
       c.tempoBpm = rate == k2k5 ? 0.5 : c.tempoBpm;
-      c.outputsOnly = true;
       cases.push_back(c);
     }
   // Names are test names: a repeated combination gets a suffix.
@@ -463,19 +470,11 @@ std::string Describe(double v)
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-class ReferenceEngineTest : public testing::TestWithParam<Case>
-{
-};
-
-TEST_P(ReferenceEngineTest, OptimisedEngineEqualsReferenceBitForBit)
+// The first output sample or published meter value in which dsp::Engine and the reference with the
+// given mends part, described; empty where they give the same bits throughout.
+std::string FirstDifference(const Case& c, reference::Mends mends)
 {
   constexpr int kFrames = 1500;
-  const Case& c = GetParam();
-  SCOPED_TRACE(c.name);
-  // TIDELARK_RUN_KNOWN_DEVIATIONS=1 runs these cases too, to show where the engines part.
-  if (c.deviation != nullptr && std::getenv("TIDELARK_RUN_KNOWN_DEVIATIONS") == nullptr)
-    GTEST_SKIP() << "known difference of dsp::Engine from the engine's rules: " << c.deviation;
-
   const Rate& rate = Rates()[static_cast<std::size_t>(c.rate)];
   const std::vector<int>& blocks = Splits()[static_cast<std::size_t>(c.split)].blocks;
   const Channels in = MakeSignal(c.signal, kFrames, rate.firstHz);
@@ -486,15 +485,22 @@ TEST_P(ReferenceEngineTest, OptimisedEngineEqualsReferenceBitForBit)
     plain[j].assign(kFrames, 0.0);
   }
   auto engine = std::make_unique<dsp::Engine>();
-  reference::ReferenceEngine ref;
+  reference::ReferenceEngine ref(mends);
   engine->Reset(rate.firstHz);
   ref.Reset(rate.firstHz);
 
   int pos = 0;
+  bool reset = false;
   for (int b = 0; pos < kFrames; ++b)
   {
     const int n = std::min(blocks[static_cast<std::size_t>(b) % blocks.size()], kFrames - pos);
     const double rateHz = pos < kFrames / 2 ? rate.firstHz : rate.secondHz;
+    if (c.resetsHalfway && pos >= kFrames / 2 && !reset)
+    {
+      engine->Reset(rateHz);
+      ref.Reset(rateHz);
+      reset = true;
+    }
     dsp::BlockParams params = c.params;
     if (c.vary != nullptr)
       c.vary(params, b);
@@ -504,28 +510,75 @@ TEST_P(ReferenceEngineTest, OptimisedEngineEqualsReferenceBitForBit)
     double* plainOut[2] = {plain[0].data() + pos, plain[1].data() + pos};
     engine->ProcessBlock(params, rateHz, c.tempoBpm, ins, fastOut, n);
     ref.ProcessBlock(params, rateHz, c.tempoBpm, ins, plainOut, n);
+    std::ostringstream where;
     for (int i = pos; i < pos + n; ++i)
       for (int j = 0; j < 2; ++j)
         if (!SameBits(fast[j][static_cast<std::size_t>(i)], plain[j][static_cast<std::size_t>(i)]))
-          FAIL() << "first differing sample: frame " << i << " (block " << b << "), channel " << j
-                 << ": engine " << Describe(fast[j][static_cast<std::size_t>(i)]) << ", reference "
-                 << Describe(plain[j][static_cast<std::size_t>(i)]);
-    for (int s = 0; s < 2 && !c.outputsOnly; ++s)
+        {
+          where << "first differing sample: frame " << i << " (block " << b << "), channel " << j << ": engine "
+                << Describe(fast[j][static_cast<std::size_t>(i)]) << ", reference "
+                << Describe(plain[j][static_cast<std::size_t>(i)]);
+          return where.str();
+        }
+    for (int s = 0; s < 2; ++s)
     {
-      if (!SameBits(engine->GainReductionDb(s), ref.GainReductionDb(s)))
-        FAIL() << "meter dB of strip " << s << " after block " << b << " (frame " << pos + n
-               << "): engine " << Describe(engine->GainReductionDb(s)) << ", reference "
-               << Describe(ref.GainReductionDb(s));
-      if (!SameBits(engine->GainReductionNorm(s), ref.GainReductionNorm(s)))
-        FAIL() << "meter position of strip " << s << " after block " << b << " (frame " << pos + n
-               << "): engine " << Describe(engine->GainReductionNorm(s)) << ", reference "
-               << Describe(ref.GainReductionNorm(s));
+      const double meters[2][2] = {{engine->GainReductionDb(s), ref.GainReductionDb(s)},
+                                   {engine->GainReductionNorm(s), ref.GainReductionNorm(s)}};
+      for (int m = 0; m < 2; ++m)
+        if (!SameBits(meters[m][0], meters[m][1]))
+        {
+          where << (m == 0 ? "meter dB" : "meter position") << " of strip " << s << " after block " << b
+                << " (frame " << pos + n << "): engine " << Describe(meters[m][0]) << ", reference "
+                << Describe(meters[m][1]);
+          return where.str();
+        }
     }
     pos += n;
   }
+  return "";
+}
+
+class ReferenceEngineTest : public testing::TestWithParam<Case>
+{
+};
+
+TEST_P(ReferenceEngineTest, OptimisedEngineEqualsReferenceBitForBit)
+{
+  const std::string difference = FirstDifference(GetParam(), reference::Mends::All());
+  EXPECT_TRUE(difference.empty()) << difference;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReferenceEngineTest, testing::ValuesIn(MakeCases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// Each deliberate mend of the engine with a case that shows it: with the mend, the reference equals the
+// engine; with the mend left out, the reference reads the rules literally (see reference::Mends) and parts
+// from it. So the bit test above holds the engine to each mend, and the cases keep reaching them.
+TEST(ReferenceEngineMendsTest, EachMendDecidesTheBitsOfItsCase)
+{
+  struct MendCase
+  {
+    const char* mend;
+    bool reference::Mends::*flag;
+    Case c;
+  };
+  const MendCase kMendCases[] = {
+    {"the meter's reduction above full scale", &reference::Mends::meterReductionAboveFullScale, HotSineCase()},
+    {"the linked right strip's detector while the left strip is bypassed",
+     &reference::Mends::linkedRightDetectorWhileLeftBypassed,
+     MakeCase(ModeNamed("LeftBypassed"), 4, Signal::LoudSine, 3, 4)},
+    {"the gain computer's floor at 0", &reference::Mends::gainComputerFloorAtZero,
+     MakeCase(ModeNamed("HotDetectorResetHalfway"), 0, Signal::LoudSine, 2, 1)},
+  };
+  for (const MendCase& m : kMendCases)
+  {
+    SCOPED_TRACE(std::string(m.mend) + ", " + m.c.name);
+    const std::string mended = FirstDifference(m.c, reference::Mends::All());
+    EXPECT_TRUE(mended.empty()) << mended;
+    reference::Mends literal = reference::Mends::All();
+    literal.*m.flag = false;
+    EXPECT_FALSE(FirstDifference(m.c, literal).empty()) << "the literal reading gives the engine's bits";
+  }
+}
 
 } // namespace
