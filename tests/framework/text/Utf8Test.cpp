@@ -22,8 +22,8 @@ TEST(Utf8, CodePointsEncodeToTheirBytesAndInvalidOnesToNothing)
   for (const auto& row : rows)
   {
     std::string out = "x";
-    EXPECT_EQ(AppendUtf8(row.cp, out), row.bytes != nullptr) << std::hex << row.cp;
-    EXPECT_EQ(out, std::string("x") + (row.bytes ? row.bytes : "")) << std::hex << row.cp;
+    EXPECT_EQ(AppendUtf8(row.cp, out), row.bytes != nullptr) << std::hex << static_cast<unsigned>(row.cp);
+    EXPECT_EQ(out, std::string("x") + (row.bytes ? row.bytes : "")) << std::hex << static_cast<unsigned>(row.cp);
     EXPECT_TRUE(IsValidUtf8(out));
   }
 }
