@@ -307,6 +307,23 @@ TEST_F(EditorUI, EditorChangesAndCoupledValuesReachTheHostsPorts)
   EXPECT_TRUE(std::isnan(LastWrite(kLinkChannelControls)));
 }
 
+// A port event for an index beyond the ports, the largest ones included, is ignored: nothing is
+// written back to the host and the editor keeps running.
+TEST_F(EditorUI, PortEventsBeyondThePortsAreIgnored)
+{
+  OpenUI(true);
+  RunIdle(60);
+  mWrites.clear();
+  const auto count = static_cast<uint32_t>(kLayout.NPorts());
+  for (const uint32_t index : {count, count + 1, 0x7fffffffu, 0x80000000u, 0xffffffffu})
+  {
+    const float value = 20.0f;
+    mUiDescriptor->port_event(mUi, index, sizeof value, 0, &value);
+  }
+  RunIdle(60);
+  EXPECT_TRUE(mWrites.empty());
+}
+
 // The gain-reduction output ports move the editor's meters: the needle region redraws.
 TEST_F(EditorUI, MetersFollowTheOutputPorts)
 {

@@ -153,3 +153,28 @@ TEST(LV2Instance, ATempoTakesEffectAtItsFrame)
   at120.Control(kLSyncRelease) = 4.0f;
   EXPECT_NE(at120.Process(in, 48000).l, atFrame.l); // 120 BPM when the host sends none
 }
+
+// A port index beyond the ports, the largest ones included, is ignored: nothing is written
+// outside the port table, the buffer is never read or written, and the instance runs as before.
+TEST(LV2Instance, PortIndicesBeyondThePortsAreIgnored)
+{
+  const uint32_t count = LV2TestPorts::kNumPorts;
+  const StereoFloat in = Demo(2000);
+  LV2TestInstance reference;
+  Compressing(reference);
+  const StereoFloat expected = reference.Process(in, 500);
+  for (const uint32_t index : {count, count + 1, 0x7fffffffu, 0x80000000u, 0xffffffffu})
+  {
+    SCOPED_TRACE(testing::Message() << "port index " << index);
+    LV2TestInstance host;
+    Compressing(host);
+    std::vector<float> buffer(4096, 42.0f);
+    host.ConnectPort(index, buffer.data());
+    const StereoFloat out = host.Process(in, 500);
+    EXPECT_EQ(out.l, expected.l);
+    EXPECT_EQ(out.r, expected.r);
+    EXPECT_EQ(host.Params(), reference.Params());
+    EXPECT_EQ(buffer, std::vector<float>(4096, 42.0f));
+  }
+}
+

@@ -134,6 +134,45 @@ TEST(LV2Presets, EveryPresetRecallsExactlyTheCoresValues)
   }
 }
 
+// A value the host sets around a restore, before the restore or after it, before the instance's
+// first run or between runs, is a host change: it is applied with its coupling (the channels are
+// linked, so the right strip follows). A port the host leaves alone keeps the restored value.
+TEST(LV2State, AValueTheHostSetsAroundARestoreIsApplied)
+{
+  LV2TestInstance source;
+  source.Control(kLThreshold) = 10.0f;
+  source.Control(kClip) = 12.0f;
+  source.Run(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+  const std::vector<uint8_t> state = source.SaveState();
+  ASSERT_EQ(source.Params()[kRThreshold], 10.0);
+
+  for (const bool setFirst : {true, false})
+  {
+    for (const bool ranBefore : {false, true})
+    {
+      SCOPED_TRACE(testing::Message() << (setFirst ? "set, then restore" : "restore, then set")
+                                      << (ranBefore ? ", between runs" : ", before the first run"));
+      LV2TestInstance host;
+      if (ranBefore)
+      {
+        host.Control(kLAttack) = 7.5f;
+        host.Run(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+      }
+      if (setFirst)
+        host.Control(kLThreshold) = 30.0f;
+      host.RestoreState(state);
+      if (!setFirst)
+        host.Control(kLThreshold) = 30.0f;
+      host.Run(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+      const std::vector<double> values = host.Params();
+      EXPECT_EQ(values[kLThreshold], 30.0);
+      EXPECT_EQ(values[kRThreshold], 30.0); // linked
+      EXPECT_EQ(values[kClip], 12.0);       // restored; the host's port was left alone
+      EXPECT_EQ(values[kLAttack], 20.0);    // restored, over the value applied before
+    }
+  }
+}
+
 // A host restore takes exactly a saved state's 368 bytes: any other size, the empty or
 // undecodable base64 that a host reads from a file, and a host chunk record without data are
 // refused, and every parameter keeps its value ("Power" stays on).
