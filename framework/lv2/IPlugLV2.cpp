@@ -221,9 +221,14 @@ void IPlugLV2::PublishOutputs()
   mPlug.base->OnIdle();
   if (mLatency)
     *mLatency = static_cast<float>(mPlug.base->GetConfig().latency);
+  // Each value within its port's declared range (a published rest value may lie just outside
+  // it); a NaN becomes the maximum.
+  const std::span<const LV2OutputValue> outputs = GetLV2PlugInfo().outputValues;
   for (size_t i = 0; i < mOutputValues.size(); ++i)
   {
-    if (mOutputValues[i])
-      *mOutputValues[i] = mTap.Value(static_cast<int>(i));
+    if (!mOutputValues[i])
+      continue;
+    const double value = mTap.Value(static_cast<int>(i));
+    *mOutputValues[i] = static_cast<float>(std::fmax(outputs[i].minimum, std::fmin(outputs[i].maximum, value)));
   }
 }

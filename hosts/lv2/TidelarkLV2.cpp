@@ -7,7 +7,8 @@
 
 namespace
 {
-// The readouts publish the gain reduction in dB from -36.9 to 0 (0.001 when there is none).
+// The readouts publish the gain reduction in dB from -36.9 to 0 (0.001 when there is none, which
+// the ports show as 0, their maximum).
 constexpr double kReductionFloorDb = -37.0;
 
 constexpr LV2OutputValue kOutputValues[] = {

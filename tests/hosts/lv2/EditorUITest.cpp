@@ -332,6 +332,11 @@ TEST_F(EditorUI, MetersFollowTheOutputPorts)
   PortEvent(kLayout.OutputValue(1), 0.001f);
   RunIdle(150);
   const std::vector<unsigned long> before = Pixels(0, 0, 899, 500);
+  // The ports show the rest value as 0 dB, their maximum: the needles and readouts rest as before.
+  PortEvent(kLayout.OutputValue(0), 0.0f);
+  PortEvent(kLayout.OutputValue(1), 0.0f);
+  RunIdle(150);
+  EXPECT_EQ(Pixels(0, 0, 899, 500), before);
   PortEvent(kLayout.OutputValue(0), -8.0f);
   PortEvent(kLayout.OutputValue(1), -8.0f);
   RunIdle(150);
