@@ -80,6 +80,8 @@ void IPlugLV2::Activate() { mPlug.processor->OnReset(); }
 
 void IPlugLV2::Run(uint32_t nFrames)
 {
+  if (mPlug.takeEditorHandover)
+    mPlug.takeEditorHandover(*mPlug.base);
   ApplyHostChanges();
   // The enable switch reads like a toggled host value: below 0.5 bypasses, NaN keeps the default (on).
   const bool enabled = !mEnabled || !(*mEnabled < 0.5f);

@@ -194,6 +194,8 @@ protected:
   }
 
   Tidelark& InstancePlug() const { return static_cast<Tidelark&>(static_cast<IPlugLV2*>(mInstance)->GetPlug()); }
+  // One run of the instance (no port connected), at which it takes what the editor handed over.
+  void RunInstance() { mPlugDescriptor->run(mInstance, 0); }
 
   static void WriteFunction(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t protocol,
                             const void* buffer)
@@ -348,8 +350,9 @@ TEST_F(EditorUI, MetersFollowTheOutputPorts)
   EXPECT_GT(changed, 100u);
 }
 
-// With instance-access the A/B storage lives in the instance: B set up in one editor session is
-// still there in the next, and an A/B switch writes the slot's values to the host's ports.
+// With instance-access the A/B storage lives in the instance, which takes what the editor hands
+// over at its next run: B set up in one editor session is still there in the next, and an A/B
+// switch writes the slot's values to the host's ports.
 TEST_F(EditorUI, ComparisonStorageSurvivesTheEditorWithInstanceAccess)
 {
   OpenUI(true);
@@ -361,6 +364,7 @@ TEST_F(EditorUI, ComparisonStorageSurvivesTheEditorWithInstanceAccess)
   PortEvent(kComparisonSlot, 0.0f); // back to A
   RunIdle(60);
   EXPECT_EQ(LastWrite(kLThreshold), 10.0f);
+  RunInstance();
   EXPECT_EQ(InstancePlug().GetComparison().Stored(1, kLThreshold), 20.0);
   CloseUI();
 
@@ -412,6 +416,7 @@ TEST_F(EditorUI, PresetBrowserAndCopyButtonsReachTheHostAndTheInstance)
 
   Click(143, 12); // "->": A into B
   RunIdle(60);
+  RunInstance();
   EXPECT_EQ(InstancePlug().GetComparison().Stored(1, kLThreshold), reference.Value(kLThreshold));
 
   CloseUI();
