@@ -6,6 +6,7 @@
 
 #include "dsp/Engine.h"
 #include "framework/aax/IPlugAAX.h"
+#include "framework/plug/LatestValueMailbox.h"
 #include "plugin/Comparison.h"
 #include "plugin/MeterPublisher.h"
 #include "plugin/Parameters.h"
@@ -45,9 +46,15 @@ public:
   void CopySlotAToB() { mComparison.Copy(*this, 0, 1); }
   void CopySlotBToA() { mComparison.Copy(*this, 1, 0); }
   const Comparison& GetComparison() const { return mComparison; }
-  // User-interface thread: takes another object's A/B storage and current slot (an editor that
-  // runs on an object of its own shares them with the host's instance this way).
+  // The thread that owns this object's storage: takes another object's A/B storage and current
+  // slot (an editor that runs on an object of its own starts from the host's instance this way).
   void AdoptComparison(const Comparison& comparison) { mComparison = comparison; }
+  // An editor's thread (one editor at a time), while this object runs elsewhere: hands over the
+  // A/B storage of the editor's own object. Never waits for the other side.
+  void HandOverComparison(const Comparison& comparison) { mHandedComparison.Post(comparison); }
+  // The thread that applies the host's changes, before applying them: the storage last handed
+  // over, if any, becomes this object's. Never allocates, locks or waits.
+  void TakeHandedComparison() { mHandedComparison.Take(mComparison); }
 
   // Direct set: stores a constrained value without telling the host or running OnParamChange.
   void SetParamDirect(int paramIdx, double value) { GetParam(paramIdx)->Set(value); }
@@ -79,6 +86,7 @@ private:
   std::array<double, 2> mPrevWetGain{};
   std::array<double, 2> mPrevDryGain{};
   Comparison mComparison;
+  LatestValueMailbox<Comparison> mHandedComparison;
   MeterPublisher mMeterPublisher;
   float mLastEditorScale = 1.0f;
   int mStartupApplyBlocked = 0;

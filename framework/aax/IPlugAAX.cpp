@@ -194,7 +194,10 @@ AAX_Result IPlugAAX::SetChunk(uint32_t chunkID, const AAXChunkRecord& chunk)
 {
   if (chunkID != GetConfig().uniqueID)
     return kAAXErrorInvalidChunkID;
-  const size_t size = (chunk.data && chunk.size > 0) ? static_cast<size_t>(chunk.size) : 0;
+  // A record without data is refused; data of any size, none included, is restored.
+  if (!chunk.data)
+    return kAAXErrorNullArgument;
+  const size_t size = chunk.size > 0 ? static_cast<size_t>(chunk.size) : 0;
   const std::vector<uint8_t> state(chunk.data, chunk.data + size);
   UnserializeState(state.data(), state.size(), 0);
   for (int i = 0; i < NParams(); ++i)

@@ -36,7 +36,8 @@ public:
   AAX_Result GetParameterValueString(const char* id, std::string& text) const;
   bool GetMasterBypass() const { return mMasterBypass.load(std::memory_order_relaxed); }
 
-  // Host non-audio thread: the state chunk calls.
+  // Host non-audio thread: the state chunk calls. SetChunk refuses a record without data
+  // (kAAXErrorNullArgument, nothing changes).
   AAX_Result GetNumberOfChunks(int32_t& count) const;
   AAX_Result GetChunkIDFromIndex(int32_t index, uint32_t& chunkID) const;
   AAX_Result GetChunkSize(uint32_t chunkID, uint32_t& size) const;

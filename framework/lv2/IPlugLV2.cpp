@@ -47,12 +47,16 @@ IPlugLV2::~IPlugLV2() { mPlug.base->DetachEditor(); }
 
 void IPlugLV2::ConnectPort(uint32_t port, void* data)
 {
-  const int p = static_cast<int>(port);
-  if (p < mLayout.nParams)
+  // A host may pass any index: one outside the ports is ignored, compared unsigned so that no
+  // index turns negative.
+  if (port >= static_cast<uint32_t>(mLayout.NPorts()))
+    return;
+  if (port < static_cast<uint32_t>(mLayout.nParams))
   {
-    mParamPorts.Connect(p, static_cast<const float*>(data));
+    mParamPorts.Connect(port, static_cast<const float*>(data));
     return;
   }
+  const int p = static_cast<int>(port);
   for (int ch = 0; ch < LV2PortLayout::kNumChannels; ++ch)
   {
     if (p == mLayout.MainIn(ch))
@@ -76,6 +80,8 @@ void IPlugLV2::Activate() { mPlug.processor->OnReset(); }
 
 void IPlugLV2::Run(uint32_t nFrames)
 {
+  if (mPlug.takeEditorHandover)
+    mPlug.takeEditorHandover(*mPlug.base);
   ApplyHostChanges();
   // The enable switch reads like a toggled host value: below 0.5 bypasses, NaN keeps the default (on).
   const bool enabled = !mEnabled || !(*mEnabled < 0.5f);
@@ -129,18 +135,14 @@ const LV2_Atom_Sequence* IPlugLV2::AlignedControlSequence()
   return copy;
 }
 
-// After a restore the restored values stand: the ports' values at the first run are the host's
-// view of the same state (for example its saved port values, which lack the coupling's values)
-// and are taken as applied, and so are the restored values when a host sets them a run later.
-// Otherwise every changed port is a host change.
+// Every port the host changed since the last run is a host change, with its coupling. After a
+// restore, a changed port that holds the value the restore applied starts nothing (the host's
+// port values of the restored state); any other value the host set, before or after the
+// restore, is applied. A port the host left alone keeps the restored value.
 void IPlugLV2::ApplyHostChanges()
 {
   if (mRestoredPending.load(std::memory_order_relaxed) && mRestoredPending.exchange(false, std::memory_order_acquire))
-  {
     mParamPorts.TakeRestoredValues(*mPlug.base);
-    mParamPorts.AdoptPortValues();
-    return;
-  }
   if (!mParamPorts.HasChanges())
     return;
   const uint32_t count = mParamWrites.load(std::memory_order_relaxed);
@@ -221,9 +223,14 @@ void IPlugLV2::PublishOutputs()
   mPlug.base->OnIdle();
   if (mLatency)
     *mLatency = static_cast<float>(mPlug.base->GetConfig().latency);
+  // Each value within its port's declared range (a published rest value may lie just outside
+  // it); a NaN becomes the maximum.
+  const std::span<const LV2OutputValue> outputs = GetLV2PlugInfo().outputValues;
   for (size_t i = 0; i < mOutputValues.size(); ++i)
   {
-    if (mOutputValues[i])
-      *mOutputValues[i] = mTap.Value(static_cast<int>(i));
+    if (!mOutputValues[i])
+      continue;
+    const double value = mTap.Value(static_cast<int>(i));
+    *mOutputValues[i] = static_cast<float>(std::fmax(outputs[i].minimum, std::fmin(outputs[i].maximum, value)));
   }
 }

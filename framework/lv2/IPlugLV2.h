@@ -33,7 +33,8 @@ public:
   IPlugLV2(const IPlugLV2&) = delete;
   IPlugLV2& operator=(const IPlugLV2&) = delete;
 
-  // Audio or instantiation thread: records the host's buffer for a port. Never allocates.
+  // Audio or instantiation thread: records the host's buffer for a port; an index beyond the
+  // ports is ignored. Never allocates.
   void ConnectPort(uint32_t port, void* data);
   // Instantiation thread: the processing starts afresh.
   void Activate();
@@ -48,12 +49,16 @@ public:
   // Instantiation thread: restores the values. LV2 puts restore in the instantiation class, never
   // concurrent with Run or any other call on the instance, so Run sees either none or all of the
   // restored values. Restore touches only the parameters (single atomic values) and one atomic
-  // flag; the next Run takes the restored values into its port bookkeeping. Allocates.
+  // flag; the next Run compares the ports with the restored values. Allocates.
   LV2_State_Status Restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
 
   // The plug-in object, for a user interface that the host grants access to this instance
   // (instance-access). Inline: the user interface's library reaches it without linking the wrapper.
   IPluginBase& GetPlug() const { return *mPlug.base; }
+  // Any thread: the value the instance last took from parameter paramIdx's port, for a user
+  // interface with instance-access that starts from the instance's values (the coupling's
+  // values are in the parameters, never in the host's ports). Inline, as GetPlug.
+  float TakenPortValue(int paramIdx) const { return mParamPorts.TakenPortValue(paramIdx); }
 
 private:
   IPlugLV2(LV2PlugObject plug, const LV2HostFeatures& features, double sampleRate);
@@ -91,6 +96,6 @@ private:
   // Odd while Run applies host changes (and the coupling they start): Save reads the values
   // between two equal even counts, so it never stores half of a change.
   std::atomic<uint32_t> mParamWrites{0};
-  // Set by Restore: the next Run takes the restored values and the ports' values as applied.
+  // Set by Restore: the next Run takes the restored values into its port bookkeeping.
   std::atomic<bool> mRestoredPending{false};
 };

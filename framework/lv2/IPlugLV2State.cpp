@@ -26,8 +26,9 @@ LV2_State_Status IPlugLV2::Save(LV2_State_Store_Function store, LV2_State_Handle
 }
 
 // A missing property resets every parameter to its default (a host resets with an empty
-// state); a property of another type is refused and changes nothing. A chunk of another size
-// is read like a short or long host chunk by the framework.
+// state). A property of another type, or a chunk of another size than the saved state's (an
+// empty or cut one included), is refused and changes nothing: a host's restore never asks for
+// the framework's reading of short or long data.
 LV2_State_Status IPlugLV2::Restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle)
 {
   if (!mFeatures.hasMap || !retrieve)
@@ -36,10 +37,12 @@ LV2_State_Status IPlugLV2::Restore(LV2_State_Retrieve_Function retrieve, LV2_Sta
   uint32_t type = 0;
   uint32_t flags = 0;
   const void* data = retrieve(handle, mFeatures.urids.stateKey, &size, &type, &flags);
+  // The saved state: one double per parameter.
+  const size_t stateBytes = sizeof(double) * static_cast<size_t>(mPlug.base->NParams());
   std::vector<uint8_t> chunk;
   if (data)
   {
-    if (type != mFeatures.urids.atomChunk)
+    if (type != mFeatures.urids.atomChunk || size != stateBytes)
       return LV2_STATE_ERR_BAD_TYPE;
     const auto* bytes = static_cast<const uint8_t*>(data);
     chunk.assign(bytes, bytes + size);

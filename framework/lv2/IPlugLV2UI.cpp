@@ -23,14 +23,20 @@ std::unique_ptr<IPlugLV2UI> IPlugLV2UI::Create(LV2UI_Write_Function write, LV2UI
     error = "the host gives no write function";
     return nullptr;
   }
-  IPluginBase* instance = found.instance ? &static_cast<IPlugLV2*>(found.instance)->GetPlug() : nullptr;
-  std::unique_ptr<LV2UIPlug> plug = MakeLV2UIPlug(instance);
+  const auto* lv2Instance = static_cast<const IPlugLV2*>(found.instance);
+  std::unique_ptr<LV2UIPlug> plug = MakeLV2UIPlug(lv2Instance ? &lv2Instance->GetPlug() : nullptr);
   if (!plug)
   {
     error = "the plug-in has no editor";
     return nullptr;
   }
-  std::unique_ptr<IPlugLV2UI> ui(new IPlugLV2UI(std::move(plug), found, write, controller));
+  // With the instance, the editor's object starts from its values and the host's ports are
+  // taken to hold what the instance last took from them: a port that lacks a coupled value the
+  // instance holds is then no host change that would undo it.
+  std::vector<float> portValues;
+  for (int i = 0; lv2Instance && i < plug->Plug().NParams(); ++i)
+    portValues.push_back(lv2Instance->TakenPortValue(i));
+  std::unique_ptr<IPlugLV2UI> ui(new IPlugLV2UI(std::move(plug), found, write, controller, portValues));
   if (!ui->Open(error))
     return nullptr;
   *widget = reinterpret_cast<LV2UI_Widget>(static_cast<uintptr_t>(ui->mWindow->WindowId()));
@@ -38,11 +44,11 @@ std::unique_ptr<IPlugLV2UI> IPlugLV2UI::Create(LV2UI_Write_Function write, LV2UI
 }
 
 IPlugLV2UI::IPlugLV2UI(std::unique_ptr<LV2UIPlug> plug, const LV2UIHostFeatures& features,
-                       LV2UI_Write_Function write, LV2UI_Controller controller)
+                       LV2UI_Write_Function write, LV2UI_Controller controller, std::span<const float> portValues)
   : mPlug(std::move(plug))
   , mFeatures(features)
   , mLayout{mPlug->Plug().NParams(), static_cast<int>(GetLV2PlugInfo().outputValues.size())}
-  , mSync(mPlug->Plug(), write, controller, features.touch)
+  , mSync(mPlug->Plug(), write, controller, features.touch, portValues)
 {
 }
 
@@ -101,12 +107,13 @@ void IPlugLV2UI::PortEvent(uint32_t port, uint32_t bufferSize, uint32_t format, 
 {
   if (format != 0 || bufferSize != sizeof(float) || !buffer)
     return;
+  // A host may pass any index: compared unsigned, so that no index turns negative.
   const float value = *static_cast<const float*>(buffer);
-  const int p = static_cast<int>(port);
-  if (p < mLayout.nParams)
-    mSync.FromHost(p, value);
-  else if (p >= mLayout.OutputValue(0) && p < mLayout.OutputValue(mLayout.nOutputValues))
-    mPlug->OnOutputValue(p - mLayout.OutputValue(0), value);
+  const auto firstOutput = static_cast<uint32_t>(mLayout.OutputValue(0));
+  if (port < static_cast<uint32_t>(mLayout.nParams))
+    mSync.FromHost(static_cast<int>(port), value);
+  else if (port >= firstOutput && port - firstOutput < static_cast<uint32_t>(mLayout.nOutputValues))
+    mPlug->OnOutputValue(static_cast<int>(port - firstOutput), value);
 }
 
 // The plug-in's tick (queued values to the controls, its idle work), then the instance-side

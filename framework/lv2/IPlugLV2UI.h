@@ -8,6 +8,7 @@
 // User-interface thread only (the host's).
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include <lv2/ui/ui.h>
@@ -39,7 +40,7 @@ public:
 
 private:
   IPlugLV2UI(std::unique_ptr<LV2UIPlug> plug, const LV2UIHostFeatures& features, LV2UI_Write_Function write,
-             LV2UI_Controller controller);
+             LV2UI_Controller controller, std::span<const float> portValues);
   bool Open(std::string& error);
   void OnTimerTick();
   void SubscribeOutputValues();

@@ -12,17 +12,17 @@ bool Same(float a, float b) { return a == b || std::bit_cast<uint32_t>(a) == std
 
 LV2ParamPorts::LV2ParamPorts(const IPluginBase& plug)
   : mPorts(static_cast<size_t>(plug.NParams()), nullptr)
-  , mApplied(static_cast<size_t>(plug.NParams()), 0.0f)
+  , mApplied(static_cast<size_t>(plug.NParams()))
   , mRestored(static_cast<size_t>(plug.NParams()), 0.0f)
 {
-  TakeRestoredValues(plug);
-  mRestoredStand = false;
+  for (int i = 0; i < plug.NParams(); ++i)
+    mApplied[i].store(static_cast<float>(plug.GetParam(i)->Value()), std::memory_order_relaxed);
 }
 
 bool LV2ParamPorts::Differs(int paramIdx) const
 {
   const float* port = mPorts[paramIdx];
-  return port && !Same(*port, mApplied[paramIdx]);
+  return port && !Same(*port, TakenPortValue(paramIdx));
 }
 
 bool LV2ParamPorts::HasChanges() const
@@ -43,7 +43,7 @@ void LV2ParamPorts::ApplyChanges(IPluginBase& plug)
     if (!Differs(i))
       continue;
     const float value = *mPorts[i];
-    mApplied[i] = value;
+    mApplied[i].store(value, std::memory_order_relaxed);
     if (mRestoredStand && Same(value, mRestored[i]))
       continue;
     plug.GetParam(i)->Set(static_cast<double>(value));
@@ -54,21 +54,11 @@ void LV2ParamPorts::ApplyChanges(IPluginBase& plug)
     mRestoredStand = false;
 }
 
-void LV2ParamPorts::AdoptPortValues()
-{
-  for (size_t i = 0; i < mPorts.size(); ++i)
-  {
-    if (mPorts[i])
-      mApplied[i] = *mPorts[i];
-  }
-}
-
 void LV2ParamPorts::TakeRestoredValues(const IPluginBase& plug)
 {
   for (int i = 0; i < plug.NParams(); ++i)
   {
     mRestored[i] = static_cast<float>(plug.GetParam(i)->Value());
-    mApplied[i] = mRestored[i];
   }
   mRestoredStand = true;
 }

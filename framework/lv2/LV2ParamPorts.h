@@ -3,6 +3,8 @@
 // host changes found by comparing with it. Values that the plug-in's coupling sets on its own
 // are never written back: LV2 input ports belong to the host.
 
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 class IPluginBase;
@@ -13,8 +15,13 @@ public:
   // Instantiation thread: one port per parameter, taken as applied at the current values.
   explicit LV2ParamPorts(const IPluginBase& plug);
 
-  // Audio or instantiation thread: the host's buffer for parameter paramIdx (null: none).
-  void Connect(int paramIdx, const float* port) { mPorts[paramIdx] = port; }
+  // Audio or instantiation thread: the host's buffer for parameter paramIdx (null: none); an
+  // index outside the parameters is ignored.
+  void Connect(uint32_t paramIdx, const float* port)
+  {
+    if (paramIdx < mPorts.size())
+      mPorts[paramIdx] = port;
+  }
 
   // Audio thread: true when a connected port differs from the value last taken from it.
   // Equal means the same number or the same bits (a port held at NaN changes once).
@@ -24,18 +31,23 @@ public:
   // coupling runs as for host automation. Until the first such change after a restore, a port
   // that the host sets to its restored value is taken as applied instead. Never allocates or locks.
   void ApplyChanges(IPluginBase& plug);
-  // Audio thread: takes the connected ports' current values as applied without applying them.
-  void AdoptPortValues();
-  // Audio thread, at the first run after a restore (or at construction): the parameters' values,
-  // rounded to the port's float, are taken as applied, so ports that the host sets to them (now
-  // or later) start no change. Never allocates.
+  // Audio thread, at the first run after a restore: the parameters' values, rounded to the
+  // port's float, are the restored values. A port the host sets to its restored value (before
+  // this run or later) starts no change; a port set to any other value since the last run is a
+  // host change, whether it was set before or after the restore. A port the host has not
+  // written since the last run is no change: the restored value stands until the host writes
+  // it (a host may write its restored port values a run late). Never allocates.
   void TakeRestoredValues(const IPluginBase& plug);
+
+  // Any thread: the value last taken from parameter paramIdx's port (at construction the
+  // parameter's value), the host's port value as far as the instance knows it.
+  float TakenPortValue(int paramIdx) const { return mApplied[paramIdx].load(std::memory_order_relaxed); }
 
 private:
   bool Differs(int paramIdx) const;
 
   std::vector<const float*> mPorts;
-  std::vector<float> mApplied;
+  std::vector<std::atomic<float>> mApplied; // written by the audio thread only
   std::vector<float> mRestored;
   bool mRestoredStand = false; // no host change applied since the last restore
 };

@@ -34,6 +34,10 @@ struct LV2PlugObject
 {
   std::unique_ptr<IPluginBase> base;
   IPlugProcessor* processor = nullptr; // the same object as base
+  // Audio thread, at the start of every run before the host's changes: takes what the bundle's
+  // editor handed to this object (instance-access). Null: nothing to take. Must not allocate,
+  // lock or wait.
+  void (*takeEditorHandover)(IPluginBase& plug) = nullptr;
 };
 
 const LV2PlugInfo& GetLV2PlugInfo();

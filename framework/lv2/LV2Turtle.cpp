@@ -57,14 +57,34 @@ std::string Iri(const std::string& uri)
   return out;
 }
 
+// A string literal by the Turtle grammar: the quote and the backslash escaped, the control
+// characters as ECHAR (\t \b \n \r \f) or else as UCHAR (\u00XX); every other byte, UTF-8
+// included, as it is.
 std::string Quoted(const std::string& text)
 {
   std::string out = "\"";
   for (const char c : text)
   {
-    if (c == '"' || c == '\\')
-      out += '\\';
-    out += c;
+    switch (c)
+    {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\b': out += "\\b"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\f': out += "\\f"; break;
+      default:
+        if (const auto byte = static_cast<unsigned char>(c); byte < 0x20 || byte == 0x7F)
+        {
+          static constexpr char kHex[] = "0123456789ABCDEF";
+          out += "\\u00";
+          out += kHex[byte >> 4];
+          out += kHex[byte & 0xF];
+        }
+        else
+          out += c;
+    }
   }
   return out + "\"";
 }

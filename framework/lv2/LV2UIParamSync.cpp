@@ -13,7 +13,7 @@ float PortValue(const IPlugAPIBase& plug, int paramIdx) { return static_cast<flo
 } // namespace
 
 LV2UIParamSync::LV2UIParamSync(IPlugAPIBase& plug, LV2UI_Write_Function write, LV2UI_Controller controller,
-                               const LV2UI_Touch* touch)
+                               const LV2UI_Touch* touch, std::span<const float> portValues)
   : mPlug(plug)
   , mWrite(write)
   , mController(controller)
@@ -22,7 +22,7 @@ LV2UIParamSync::LV2UIParamSync(IPlugAPIBase& plug, LV2UI_Write_Function write, L
   , mGestureDepth(static_cast<size_t>(plug.NParams()), 0)
 {
   for (int i = 0; i < plug.NParams(); ++i)
-    mPortValues[i] = PortValue(plug, i);
+    mPortValues[i] = portValues.size() == mPortValues.size() ? portValues[i] : PortValue(plug, i);
 }
 
 void LV2UIParamSync::FromHost(int paramIdx, float value)

@@ -8,6 +8,7 @@
 //
 // User-interface thread only.
 
+#include <span>
 #include <vector>
 
 #include <lv2/ui/ui.h>
@@ -17,9 +18,10 @@ class IPlugAPIBase;
 class LV2UIParamSync
 {
 public:
-  // The ports are taken to hold the object's current values until the host reports others.
+  // The ports are taken to hold portValues (one per parameter; when empty, the object's current
+  // values) until the host reports others.
   LV2UIParamSync(IPlugAPIBase& plug, LV2UI_Write_Function write, LV2UI_Controller controller,
-                 const LV2UI_Touch* touch);
+                 const LV2UI_Touch* touch, std::span<const float> portValues = {});
 
   // The host's value of parameter paramIdx's port. A value reported for a parameter within an
   // editor gesture is taken as the port's value but leaves the parameter to the gesture.

@@ -70,7 +70,10 @@ void RestoreState(Tidelark& plug, const std::vector<uint8_t>& state)
   AAXChunkRecord record{};
   record.chunkID = plug.GetConfig().uniqueID;
   record.size = static_cast<int32_t>(data.size());
-  record.data = data.data();
+  // An empty file is restored as no data (--force): the record points at a byte all the same,
+  // since a record without data is refused.
+  uint8_t none = 0;
+  record.data = data.empty() ? &none : data.data();
   plug.SetChunk(record.chunkID, record);
 }
 

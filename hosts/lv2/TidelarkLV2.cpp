@@ -7,7 +7,8 @@
 
 namespace
 {
-// The readouts publish the gain reduction in dB from -36.9 to 0 (0.001 when there is none).
+// The readouts publish the gain reduction in dB from -36.9 to 0 (0.001 when there is none, which
+// the ports show as 0, their maximum).
 constexpr double kReductionFloorDb = -37.0;
 
 constexpr LV2OutputValue kOutputValues[] = {
@@ -34,5 +35,8 @@ const LV2PlugInfo& GetLV2PlugInfo()
 LV2PlugObject MakeLV2Plug()
 {
   auto* plug = new Tidelark();
-  return {std::unique_ptr<IPluginBase>(plug), plug};
+  // The A/B storage that the editor hands over (TidelarkLV2UI.cpp) is taken before a run applies
+  // the A/B switch that the editor wrote to the host's port after handing it over.
+  return {std::unique_ptr<IPluginBase>(plug), plug,
+          [](IPluginBase& instance) { static_cast<Tidelark&>(instance).TakeHandedComparison(); }};
 }

@@ -5,10 +5,10 @@
 // to the instance, so that it survives the editor and an A/B switch the host sends later finds
 // the same settings. The gain-reduction output ports drive the meters and readouts.
 //
-// The storage is handed over on the user-interface thread while the instance runs, as the tool's
-// copy buttons write it: the instance's audio thread touches it only when it applies an A/B
-// switch from its port, and the editor hands the storage over in the tick that writes the switch,
-// before the host passes the switch on to the next run.
+// The storage is handed over through the instance's mailbox, which the instance's audio thread
+// takes at its next run, before it applies the host's port values: the editor hands the storage
+// over in the tick that writes an A/B switch to the host's port, so the run that applies the
+// switch swaps with the storage handed over.
 
 #include <array>
 
@@ -50,7 +50,7 @@ public:
     if (mInstance && !(mPlug->GetComparison() == mHanded))
     {
       mHanded = mPlug->GetComparison();
-      mInstance->AdoptComparison(mHanded);
+      mInstance->HandOverComparison(mHanded);
     }
     if (mHasReduction)
       ShowReduction();

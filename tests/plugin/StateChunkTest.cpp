@@ -14,7 +14,8 @@ AAXChunkRecord Record(std::vector<uint8_t>& bytes, uint32_t chunkID = kChunkID)
   AAXChunkRecord record{};
   record.chunkID = chunkID;
   record.size = static_cast<int32_t>(bytes.size());
-  record.data = bytes.data();
+  static uint8_t none = 0; // an empty record still points at data: one without is refused
+  record.data = bytes.empty() ? &none : bytes.data();
   return record;
 }
 

@@ -253,6 +253,13 @@ TEST(RenderCommand, ForceRestoresAStateOfTheWrongSizeAsTheHostWould)
   EXPECT_EQ(DoubleAt(restored, kLDryGain), 0.0);
   EXPECT_TRUE(std::equal(restored.begin() + 24, restored.end(), defaults.begin() + 24));
 
+  // An empty file: "Power" becomes its value for 0 (off), everything after keeps its value.
+  WriteBytes(cli.Path("empty.state"), {});
+  const auto fromEmpty = StateAfter(cli, {"render", "--force", "--state", "empty.state"});
+  ASSERT_EQ(fromEmpty.size(), kStateBytes);
+  EXPECT_EQ(DoubleAt(fromEmpty, kPower), 0.0);
+  EXPECT_TRUE(std::equal(fromEmpty.begin() + 8, fromEmpty.end(), defaults.begin() + 8));
+
   // Extra bytes after the 46 values are ignored.
   std::vector<uint8_t> longState = StateAfter(cli, {"render", "--set", "Clip=12"});
   longState.resize(kStateBytes + 40, 0xFF);

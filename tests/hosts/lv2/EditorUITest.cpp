@@ -194,6 +194,8 @@ protected:
   }
 
   Tidelark& InstancePlug() const { return static_cast<Tidelark&>(static_cast<IPlugLV2*>(mInstance)->GetPlug()); }
+  // One run of the instance (no port connected), at which it takes what the editor handed over.
+  void RunInstance() { mPlugDescriptor->run(mInstance, 0); }
 
   static void WriteFunction(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t protocol,
                             const void* buffer)
@@ -307,6 +309,23 @@ TEST_F(EditorUI, EditorChangesAndCoupledValuesReachTheHostsPorts)
   EXPECT_TRUE(std::isnan(LastWrite(kLinkChannelControls)));
 }
 
+// A port event for an index beyond the ports, the largest ones included, is ignored: nothing is
+// written back to the host and the editor keeps running.
+TEST_F(EditorUI, PortEventsBeyondThePortsAreIgnored)
+{
+  OpenUI(true);
+  RunIdle(60);
+  mWrites.clear();
+  const auto count = static_cast<uint32_t>(kLayout.NPorts());
+  for (const uint32_t index : {count, count + 1, 0x7fffffffu, 0x80000000u, 0xffffffffu})
+  {
+    const float value = 20.0f;
+    mUiDescriptor->port_event(mUi, index, sizeof value, 0, &value);
+  }
+  RunIdle(60);
+  EXPECT_TRUE(mWrites.empty());
+}
+
 // The gain-reduction output ports move the editor's meters: the needle region redraws.
 TEST_F(EditorUI, MetersFollowTheOutputPorts)
 {
@@ -315,6 +334,11 @@ TEST_F(EditorUI, MetersFollowTheOutputPorts)
   PortEvent(kLayout.OutputValue(1), 0.001f);
   RunIdle(150);
   const std::vector<unsigned long> before = Pixels(0, 0, 899, 500);
+  // The ports show the rest value as 0 dB, their maximum: the needles and readouts rest as before.
+  PortEvent(kLayout.OutputValue(0), 0.0f);
+  PortEvent(kLayout.OutputValue(1), 0.0f);
+  RunIdle(150);
+  EXPECT_EQ(Pixels(0, 0, 899, 500), before);
   PortEvent(kLayout.OutputValue(0), -8.0f);
   PortEvent(kLayout.OutputValue(1), -8.0f);
   RunIdle(150);
@@ -326,8 +350,9 @@ TEST_F(EditorUI, MetersFollowTheOutputPorts)
   EXPECT_GT(changed, 100u);
 }
 
-// With instance-access the A/B storage lives in the instance: B set up in one editor session is
-// still there in the next, and an A/B switch writes the slot's values to the host's ports.
+// With instance-access the A/B storage lives in the instance, which takes what the editor hands
+// over at its next run: B set up in one editor session is still there in the next, and an A/B
+// switch writes the slot's values to the host's ports.
 TEST_F(EditorUI, ComparisonStorageSurvivesTheEditorWithInstanceAccess)
 {
   OpenUI(true);
@@ -339,6 +364,7 @@ TEST_F(EditorUI, ComparisonStorageSurvivesTheEditorWithInstanceAccess)
   PortEvent(kComparisonSlot, 0.0f); // back to A
   RunIdle(60);
   EXPECT_EQ(LastWrite(kLThreshold), 10.0f);
+  RunInstance();
   EXPECT_EQ(InstancePlug().GetComparison().Stored(1, kLThreshold), 20.0);
   CloseUI();
 
@@ -390,6 +416,7 @@ TEST_F(EditorUI, PresetBrowserAndCopyButtonsReachTheHostAndTheInstance)
 
   Click(143, 12); // "->": A into B
   RunIdle(60);
+  RunInstance();
   EXPECT_EQ(InstancePlug().GetComparison().Stored(1, kLThreshold), reference.Value(kLThreshold));
 
   CloseUI();

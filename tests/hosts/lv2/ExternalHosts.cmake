@@ -1,6 +1,7 @@
 # Tidelark's bundle in real hosts from Debian's packages, run by the scripts in scripts/:
 # lv2apply (lilv-utils) against the tidelark tool, jalv on a JACK server of its own (jalv,
-# jackd2), the editor in jalv.gtk3 on Xvfb, and Ardour's Lua session tool (label "ardour", skipped when Ardour is not installed:
+# jackd2; also with a control set on its command line at start-up), the editor in jalv.gtk3 on
+# Xvfb, and Ardour's Lua session tool (label "ardour", skipped when Ardour is not installed:
 # TIDELARK_WITH_ARDOUR=1 make deps installs it).
 # In the sanitizer build lv2apply and jalv run with the sanitizer runtime preloaded (the bundle
 # copies the atom input to aligned storage, since jalv 1.6.6 hands it a buffer 4 bytes off its
@@ -18,7 +19,7 @@ if(TIDELARK_SANITIZE)
        "HOST_PRELOAD=${TIDELARK_ASAN_RUNTIME}" "ASAN_OPTIONS=detect_leaks=0")
 endif()
 
-set(TIDELARK_EXTERNAL_HOSTS lv2apply jalv)
+set(TIDELARK_EXTERNAL_HOSTS lv2apply jalv jalv-controls)
 if(NOT TIDELARK_SANITIZE)
   # jalv-ui: the editor inside jalv.gtk3 on Xvfb. Not in the sanitizer build: the instrumented
   # user interface library would need the runtime preloaded into GTK's host process; the editor's
@@ -33,7 +34,7 @@ foreach(host ${TIDELARK_EXTERNAL_HOSTS})
     ENVIRONMENT "${TIDELARK_EXTERNAL_HOSTS_ENV}" TIMEOUT 300 LABELS external_hosts)
 endforeach()
 # jackd fails to start while another server starts (the live tests' servers too).
-set_tests_properties(ExternalHosts.jalv PROPERTIES RESOURCE_LOCK jackd)
+set_tests_properties(ExternalHosts.jalv ExternalHosts.jalv-controls PROPERTIES RESOURCE_LOCK jackd)
 if(NOT TIDELARK_SANITIZE)
   set_tests_properties(ExternalHosts.jalv-ui PROPERTIES RESOURCE_LOCK jackd)
   set_tests_properties(ExternalHosts.ardour PROPERTIES LABELS "external_hosts;ardour" SKIP_RETURN_CODE 77

@@ -1,7 +1,10 @@
 // How an instance treats what a host may do: values outside the ranges, no features, a refused
 // rate, the enable switch, shared buffers, a missing side-chain and long runs.
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -152,4 +155,66 @@ TEST(LV2Instance, ATempoTakesEffectAtItsFrame)
   at120.Control(kLAutoRelease) = 1.0f;
   at120.Control(kLSyncRelease) = 4.0f;
   EXPECT_NE(at120.Process(in, 48000).l, atFrame.l); // 120 BPM when the host sends none
+}
+
+// A port index beyond the ports, the largest ones included, is ignored: nothing is written
+// outside the port table, the buffer is never read or written, and the instance runs as before.
+TEST(LV2Instance, PortIndicesBeyondThePortsAreIgnored)
+{
+  const uint32_t count = LV2TestPorts::kNumPorts;
+  const StereoFloat in = Demo(2000);
+  LV2TestInstance reference;
+  Compressing(reference);
+  const StereoFloat expected = reference.Process(in, 500);
+  for (const uint32_t index : {count, count + 1, 0x7fffffffu, 0x80000000u, 0xffffffffu})
+  {
+    SCOPED_TRACE(testing::Message() << "port index " << index);
+    LV2TestInstance host;
+    Compressing(host);
+    std::vector<float> buffer(4096, 42.0f);
+    host.ConnectPort(index, buffer.data());
+    const StereoFloat out = host.Process(in, 500);
+    EXPECT_EQ(out.l, expected.l);
+    EXPECT_EQ(out.r, expected.r);
+    EXPECT_EQ(host.Params(), reference.Params());
+    EXPECT_EQ(buffer, std::vector<float>(4096, 42.0f));
+  }
+}
+
+// The gain-reduction outputs stay within the range their ports declare: exactly the maximum,
+// 0 dB, at rest (the engine's rest value is 0.001), and down to the minimum while compressing.
+TEST(LV2Instance, GainReductionOutputsStayWithinTheirDeclaredRange)
+{
+  LilvTestWorld& w = LilvTestWorld::Get();
+  for (const int port : {LV2TestPorts::kGrL, LV2TestPorts::kGrR})
+  {
+    LilvNode* minimum = nullptr;
+    LilvNode* maximum = nullptr;
+    lilv_port_get_range(w.plugin, lilv_plugin_get_port_by_index(w.plugin, static_cast<uint32_t>(port)), nullptr,
+                        &minimum, &maximum);
+    ASSERT_TRUE(minimum && maximum);
+    const float low = lilv_node_as_float(minimum);
+    const float high = lilv_node_as_float(maximum);
+    lilv_node_free(minimum);
+    lilv_node_free(maximum);
+    SCOPED_TRACE(testing::Message() << "port " << port << " range " << low << " to " << high);
+
+    LV2TestInstance atRest;
+    const StereoFloat silence{std::vector<float>(4800, 0.0f), std::vector<float>(4800, 0.0f)};
+    atRest.Process(silence, 480);
+    EXPECT_EQ(std::bit_cast<uint32_t>(atRest.Control(port)), std::bit_cast<uint32_t>(high));
+
+    LV2TestInstance compressing;
+    Compressing(compressing);
+    std::vector<std::pair<float, float>> meters;
+    compressing.Process(Demo(48000), 480, &meters);
+    float lowest = high;
+    for (const auto& [l, r] : meters)
+    {
+      const float v = port == LV2TestPorts::kGrL ? l : r;
+      EXPECT_TRUE(v >= low && v <= high) << v;
+      lowest = std::min(lowest, v);
+    }
+    EXPECT_LT(lowest, -0.25f);
+  }
 }

@@ -70,7 +70,9 @@ const void* Retrieve(LV2_State_Handle handle, uint32_t key, size_t* size, uint32
   *size = stored->bytes.size();
   *type = stored->type;
   *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
-  return stored->bytes.data();
+  // A stored value of no bytes is still there (null would mean no such property).
+  static const uint8_t kNoBytes = 0;
+  return stored->bytes.empty() ? &kNoBytes : stored->bytes.data();
 }
 
 const LV2_State_Interface& StateInterface(LilvInstance* instance)
@@ -243,13 +245,31 @@ std::vector<uint8_t> LV2TestInstance::SaveState()
   return stored.bytes;
 }
 
+void LV2TestInstance::ConnectPort(uint32_t index, void* data) { lilv_instance_connect_port(mInstance, index, data); }
+
 void LV2TestInstance::RestoreState(const std::vector<uint8_t>& chunk)
+{
+  if (TryRestoreState(chunk) != LV2_STATE_SUCCESS)
+    throw std::runtime_error("restore failed");
+}
+
+LV2_State_Status LV2TestInstance::TryRestoreState(const std::vector<uint8_t>& chunk)
 {
   LilvTestWorld& w = LilvTestWorld::Get();
   StoredState stored{w.Map(kStateKey), w.Map(LV2_ATOM__Chunk), chunk};
   const LV2_State_Interface& iface = StateInterface(mInstance);
-  if (iface.restore(lilv_instance_get_handle(mInstance), Retrieve, &stored, 0, nullptr) != LV2_STATE_SUCCESS)
-    throw std::runtime_error("restore failed");
+  return iface.restore(lilv_instance_get_handle(mInstance), Retrieve, &stored, 0, nullptr);
+}
+
+bool LV2TestInstance::RestoreTurtleState(const std::string& turtle)
+{
+  LilvTestWorld& w = LilvTestWorld::Get();
+  LilvState* state = lilv_state_new_from_string(w.world, &w.map, turtle.c_str());
+  if (!state)
+    return false;
+  lilv_state_restore(state, mInstance, nullptr, nullptr, 0, nullptr);
+  lilv_state_free(state);
+  return true;
 }
 
 std::vector<double> LV2TestInstance::Params()

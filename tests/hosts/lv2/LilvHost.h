@@ -8,6 +8,7 @@
 
 #include <lilv/lilv.h>
 #include <lv2/options/options.h>
+#include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
 // The process's lilv world with the bundle loaded (from the build's lv2 folder).
@@ -62,8 +63,17 @@ public:
   // meters, when given, receives the gain-reduction ports' values after every block.
   StereoFloat Process(const StereoFloat& in, size_t blockSize, std::vector<std::pair<float, float>>* meters = nullptr);
 
+  // Hands the plug-in a buffer for any port index, as a host may.
+  void ConnectPort(uint32_t index, void* data);
+
   std::vector<uint8_t> SaveState();
+  // Restores a state property of the given bytes: throws unless the plug-in accepts it.
   void RestoreState(const std::vector<uint8_t>& chunk);
+  // The same, answering the plug-in's status.
+  LV2_State_Status TryRestoreState(const std::vector<uint8_t>& chunk);
+  // Restores a state that lilv reads from Turtle text (lilv_state_restore, no port values);
+  // false when lilv cannot read the text.
+  bool RestoreTurtleState(const std::string& turtle);
   // The parameter values as the saved state holds them.
   std::vector<double> Params();
   // Recalls a preset as a host's preset menu does (lilv_state_restore: state, then ports).

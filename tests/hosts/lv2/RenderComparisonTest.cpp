@@ -3,6 +3,7 @@
 // float-rounded demo the tool's double output, rounded to float, must equal the bundle's output
 // bit for bit: any other difference would be the wrapper's.
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -134,7 +135,15 @@ TEST(LV2Render, TheDemoEqualsTheToolsRenderInBlocksOf1_37And512)
     EXPECT_EQ(mismatches, 0u) << "first at frame " << first << ": " << out.l[first] << " vs " << tool[2 * first];
     if (blockSize == kToolBlockSize)
     {
-      EXPECT_EQ(meters, toolMeters); // the readouts after every block, as the tool's meters show them
+      // The readouts after every block as the tool's meters show them, within the ports' range
+      // of -37 to 0 dB (the rest value 0.001 shows as 0).
+      std::vector<std::pair<float, float>> expected = toolMeters;
+      for (auto& [l, r] : expected)
+      {
+        l = std::clamp(l, -37.0f, 0.0f);
+        r = std::clamp(r, -37.0f, 0.0f);
+      }
+      EXPECT_EQ(meters, expected);
     }
     EXPECT_EQ(host.Control(LV2TestPorts::kLatency), 0.0f);
   }

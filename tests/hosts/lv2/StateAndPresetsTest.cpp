@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/aax/AAXApi.h"
 #include "hosts/cli/DemoSignal.h"
 #include "plugin/Parameters.h"
 #include "plugin/Tidelark.h"
@@ -130,5 +131,106 @@ TEST(LV2Presets, EveryPresetRecallsExactlyTheCoresValues)
       EXPECT_EQ(host.Control(i), static_cast<float>(expected[i])) << i; // the preset's port values
     host.Run(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
     EXPECT_EQ(Bits(host.Params()), Bits(expected)); // equal port values start no coupling
+  }
+}
+
+// A value the host sets around a restore, before the restore or after it, before the instance's
+// first run or between runs, is a host change: it is applied with its coupling (the channels are
+// linked, so the right strip follows). A port the host leaves alone keeps the restored value.
+TEST(LV2State, AValueTheHostSetsAroundARestoreIsApplied)
+{
+  LV2TestInstance source;
+  source.Control(kLThreshold) = 10.0f;
+  source.Control(kClip) = 12.0f;
+  source.Run(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+  const std::vector<uint8_t> state = source.SaveState();
+  ASSERT_EQ(source.Params()[kRThreshold], 10.0);
+
+  for (const bool setFirst : {true, false})
+  {
+    for (const bool ranBefore : {false, true})
+    {
+      SCOPED_TRACE(testing::Message() << (setFirst ? "set, then restore" : "restore, then set")
+                                      << (ranBefore ? ", between runs" : ", before the first run"));
+      LV2TestInstance host;
+      if (ranBefore)
+      {
+        host.Control(kLAttack) = 7.5f;
+        host.Run(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+      }
+      if (setFirst)
+        host.Control(kLThreshold) = 30.0f;
+      host.RestoreState(state);
+      if (!setFirst)
+        host.Control(kLThreshold) = 30.0f;
+      host.Run(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+      const std::vector<double> values = host.Params();
+      EXPECT_EQ(values[kLThreshold], 30.0);
+      EXPECT_EQ(values[kRThreshold], 30.0); // linked
+      EXPECT_EQ(values[kClip], 12.0);       // restored; the host's port was left alone
+      EXPECT_EQ(values[kLAttack], 20.0);    // restored, over the value applied before
+    }
+  }
+}
+
+// A host restore takes exactly a saved state's 368 bytes: any other size, the empty or
+// undecodable base64 that a host reads from a file, and a host chunk record without data are
+// refused, and every parameter keeps its value ("Power" stays on).
+TEST(LV2State, AChunkOfAnotherSizeOrWithoutDataIsRefusedAndChangesNothing)
+{
+  const std::string stateTurtle = "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                                  "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+                                  "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+                                  "@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n"
+                                  "<urn:tidelark:test:state> a pset:Preset ;\n"
+                                  "    lv2:appliesTo <urn:com.Quillmere:Tidelark> ;\n"
+                                  "    state:state [ <urn:com.Quillmere:Tidelark#state> \"";
+  struct Case
+  {
+    const char* name;
+    size_t bytes;         // a chunk of this many bytes through the state interface, ...
+    const char* base64;   // ... or this base64 text read by lilv, ...
+    bool nullRecord;      // ... or the plug-in library's chunk record without data
+  };
+  const Case cases[] = {
+    {"0 bytes", 0, nullptr, false},         {"1 byte", 1, nullptr, false},
+    {"15 bytes", 15, nullptr, false},       {"16 bytes", 16, nullptr, false},
+    {"367 bytes", 367, nullptr, false},     {"369 bytes", 369, nullptr, false},
+    {"empty base64", 0, "", false},         {"undecodable base64", 0, "!!!!", false},
+    {"null record data", 0, nullptr, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    if (c.nullRecord)
+    {
+      Tidelark plug;
+      plug.GetParam(kLThreshold)->Set(12.0);
+      const std::vector<double> before = CoreValues(plug);
+      AAXChunkRecord record{};
+      record.chunkID = plug.GetConfig().uniqueID;
+      record.size = 368;
+      EXPECT_EQ(plug.SetChunk(record.chunkID, record), kAAXErrorNullArgument);
+      EXPECT_EQ(Bits(CoreValues(plug)), Bits(before));
+      EXPECT_EQ(plug.GetNumberOfChanges(), 0);
+      continue;
+    }
+    LV2TestInstance host;
+    SetCoupledPorts(host);
+    host.Run(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+    const std::vector<double> before = host.Params();
+    if (c.base64)
+    {
+      ASSERT_TRUE(host.RestoreTurtleState(stateTurtle + c.base64 + "\"^^xsd:base64Binary ] .\n"));
+    }
+    else
+    {
+      // Zero bytes, or the start of a saved state followed by zeros: Power off if it were read.
+      std::vector<uint8_t> chunk(c.bytes, 0);
+      EXPECT_NE(host.TryRestoreState(chunk), LV2_STATE_SUCCESS);
+    }
+    EXPECT_EQ(Bits(host.Params()), Bits(before));
+    host.Run(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+    EXPECT_EQ(Bits(host.Params()), Bits(before));
   }
 }

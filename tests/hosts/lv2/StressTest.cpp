@@ -99,7 +99,7 @@ TEST(LV2Stress, RandomBlocksControlsTemposAndRestoresKeepEverySampleFinite)
           host.RestoreState(random.Bytes(368)); // any bit pattern, NaN and infinities included
           break;
         default:
-          host.RestoreState(random.Bytes(static_cast<size_t>(random.Pick(400))));
+          host.TryRestoreState(random.Bytes(static_cast<size_t>(random.Pick(400)))); // refused unless 368
           break;
       }
     }
