@@ -45,6 +45,7 @@ void Tidelark::OnParamChange(int paramIdx, EParamSource source, int)
         mComparison.Adopt(GetParam(kComparisonSlot)->Int());
       else
         mComparison.Swap(*this, GetParam(kComparisonSlot)->Int());
+      PublishComparison();
       return;
     default:
       break;

@@ -54,7 +54,22 @@ public:
   void HandOverComparison(const Comparison& comparison) { mHandedComparison.Post(comparison); }
   // The thread that applies the host's changes, before applying them: the storage last handed
   // over, if any, becomes this object's. Never allocates, locks or waits.
-  void TakeHandedComparison() { mHandedComparison.Take(mComparison); }
+  void TakeHandedComparison()
+  {
+    if (mHandedComparison.Take(mComparison))
+      PublishComparison();
+  }
+  // Instantiation thread, once: from now on this object publishes its A/B storage for an editor
+  // that runs on an object of its own (each change is posted by the one thread that makes it: the
+  // restore, or the run that applies a host's A/B switch).
+  void PublishComparisonForEditor()
+  {
+    mPublishingComparison = true;
+    PublishComparison();
+  }
+  // An editor's thread (one editor at a time), while this object runs elsewhere: the A/B storage as
+  // this object last published it, for an editor that opens. Never waits for the other side.
+  const Comparison& LatestComparison() { return mComparisonForEditor.Latest(); }
 
   // Direct set: stores a constrained value without telling the host or running OnParamChange.
   void SetParamDirect(int paramIdx, double value) { GetParam(paramIdx)->Set(value); }
@@ -87,6 +102,14 @@ private:
   std::array<double, 2> mPrevDryGain{};
   Comparison mComparison;
   LatestValueMailbox<Comparison> mHandedComparison;
+  // The other way, once PublishComparisonForEditor was called: every change of mComparison.
+  LatestValueMailbox<Comparison> mComparisonForEditor;
+  bool mPublishingComparison = false;
+  void PublishComparison()
+  {
+    if (mPublishingComparison)
+      mComparisonForEditor.Post(mComparison);
+  }
   MeterPublisher mMeterPublisher;
   float mLastEditorScale = 1.0f;
   int mStartupApplyBlocked = 0;

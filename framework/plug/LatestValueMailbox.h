@@ -25,15 +25,31 @@ public:
   // take; false, out unchanged, otherwise.
   bool Take(T& out)
   {
-    if ((mMiddle.load(std::memory_order_relaxed) & kFresh) == 0)
+    if (!SwapInFresh())
       return false;
-    const uint8_t previous = mMiddle.exchange(mFront, std::memory_order_acq_rel);
-    mFront = previous & kIndex;
     out = mSlots[mFront];
     return true;
   }
 
+  // Consumer thread only: the newest value posted, taken now if it was not taken yet (a value
+  // constructed by default before the first post). Valid until the consumer's next call.
+  const T& Latest()
+  {
+    SwapInFresh();
+    return mSlots[mFront];
+  }
+
 private:
+  // Consumer side: a fresh middle slot becomes the consumer's, which hands its own to the producer.
+  bool SwapInFresh()
+  {
+    if ((mMiddle.load(std::memory_order_relaxed) & kFresh) == 0)
+      return false;
+    const uint8_t previous = mMiddle.exchange(mFront, std::memory_order_acq_rel);
+    mFront = previous & kIndex;
+    return true;
+  }
+
   static constexpr uint8_t kIndex = 0x3;
   static constexpr uint8_t kFresh = 0x4; // the middle slot holds a value not taken yet
 

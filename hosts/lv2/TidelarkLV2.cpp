@@ -35,6 +35,7 @@ const LV2PlugInfo& GetLV2PlugInfo()
 LV2PlugObject MakeLV2Plug()
 {
   auto* plug = new Tidelark();
+  plug->PublishComparisonForEditor();
   // The A/B storage that the editor hands over (TidelarkLV2UI.cpp) is taken before a run applies
   // the A/B switch that the editor wrote to the host's port after handing it over.
   return {std::unique_ptr<IPluginBase>(plug), plug,

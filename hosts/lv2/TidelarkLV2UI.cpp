@@ -39,7 +39,7 @@ public:
       mPlug->SetParamDirect(i, mInstance->Value(i));
     for (int i = 0; i < kNumParams; ++i)
       mPlug->OnParamChange(i, kPresetRecall);
-    mPlug->AdoptComparison(mInstance->GetComparison());
+    mPlug->AdoptComparison(mInstance->LatestComparison());
     mHanded = mPlug->GetComparison();
   }
 

@@ -1,7 +1,8 @@
 // The A/B storage that the LV2 editor hands to the host's instance (instance-access), with the
 // editor's thread and the audio thread at work together: the editor's object changes its storage
 // and hands it over on its thread while the instance runs, its A/B switch toggled by the host's
-// port, on another. The instance takes what was handed over at its next run. Built a second time
+// port, on another; meanwhile editors open and start from the storage the instance published. The
+// instance takes what was handed over at its next run. Built a second time
 // under ThreadSanitizer (TIDELARK_TSAN), where any unsynchronised access fails the test.
 
 #include <atomic>
@@ -58,6 +59,7 @@ TEST(LV2ComparisonHandover, TheEditorHandsItsStorageToTheRunningInstance)
 {
   Instance instance;
   Tidelark editor; // the editor's own object, as the editor library makes it
+  Tidelark opened;  // the object of an editor opened later
   std::atomic<bool> running{true};
 
   // The audio thread: runs, the host's A/B switch toggled now and then (each switch swaps the
@@ -81,8 +83,17 @@ TEST(LV2ComparisonHandover, TheEditorHandsItsStorageToTheRunningInstance)
     if (step % 3 == 0)
       editor.CopySlotAToB();
     instance.Plug().HandOverComparison(editor.GetComparison());
+    // An editor opening: its object starts from the instance's storage as last published.
+    if (step % 5 == 0)
+    {
+      const Comparison& latest = instance.Plug().LatestComparison();
+      EXPECT_TRUE(latest.CurrentSlot() == 0 || latest.CurrentSlot() == 1);
+      opened.AdoptComparison(latest);
+    }
   }
   audio.join();
+  // After the runs, an opening editor finds exactly the instance's storage.
+  EXPECT_TRUE(instance.Plug().LatestComparison() == instance.Plug().GetComparison());
 
   // What is handed over last is the instance's storage after its next run: A live, its
   // threshold (one the loop never set) copied into B.
