@@ -37,13 +37,24 @@ void MeterPublisher::PushAndSend(IEditorDelegate& delegate, int ctrlTag, float v
     delegate.SendControlMsgFromDelegate(ctrlTag, kMeterMsgTag, sizeof(record), &record);
 }
 
-void MeterPublisher::Publish(IEditorDelegate& delegate, const dsp::Engine& engine)
+GainReduction GainReduction::FromEngine(const dsp::Engine& engine)
+{
+  return {{engine.GainReductionDb(0), engine.GainReductionDb(1)},
+          {engine.GainReductionNorm(0), engine.GainReductionNorm(1)}};
+}
+
+GainReduction GainReduction::FromDb(const std::array<double, 2>& db)
+{
+  return {db, {dsp::MeterPosition(db[0]), dsp::MeterPosition(db[1])}};
+}
+
+void MeterPublisher::Publish(IEditorDelegate& delegate, const GainReduction& reduction)
 {
   static constexpr int kTextTags[2] = {kCtrlTagReductionTextL, kCtrlTagReductionTextR};
   static constexpr int kMeterTags[2] = {kCtrlTagVUMeterL, kCtrlTagVUMeterR};
   for (int s = 0; s < 2; ++s)
   {
-    PushAndSend(delegate, kTextTags[s], dsp::PublishedMeterValue(engine.GainReductionDb(s)));
-    PushAndSend(delegate, kMeterTags[s], dsp::PublishedMeterValue(engine.GainReductionNorm(s)));
+    PushAndSend(delegate, kTextTags[s], dsp::PublishedMeterValue(reduction.db[s]));
+    PushAndSend(delegate, kMeterTags[s], dsp::PublishedMeterValue(reduction.position[s]));
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Hands the engine's gain-reduction values to the editor's meters and readouts on every
-// user-interface tick, as 16-byte one-channel records through one queue per control tag.
+// Hands the gain-reduction values to the editor's meters and readouts on every user-interface tick,
+// as 16-byte one-channel records through one queue per control tag: the engine's own, or those an
+// editor whose object hears no audio shows in their place (the host's output ports in LV2).
 
 #include <array>
 #include <cstdint>
@@ -30,13 +31,25 @@ struct MeterRecord
 };
 static_assert(sizeof(MeterRecord) == 16);
 
+// Each strip's gain reduction as the editor shows it: in dB for the readout, and as the needle's
+// position on the meter's scale (0 at rest, 1 at full deflection).
+struct GainReduction
+{
+  std::array<double, 2> db;
+  std::array<double, 2> position;
+
+  static GainReduction FromEngine(const dsp::Engine& engine);
+  // The needle placed on the scale from the dB value, as the engine places it.
+  static GainReduction FromDb(const std::array<double, 2>& db);
+};
+
 class MeterPublisher
 {
 public:
   static constexpr int kQueueSize = 65; // 64 usable records
 
   // User-interface thread: per strip, the dB readout's record, then the needle's.
-  void Publish(IEditorDelegate& delegate, const dsp::Engine& engine);
+  void Publish(IEditorDelegate& delegate, const GainReduction& reduction);
 
 private:
   struct RecordQueue

@@ -17,7 +17,7 @@ void Tidelark::OnReset() { mEngine.Reset(GetSampleRate()); }
 
 void Tidelark::OnIdle()
 {
-  mMeterPublisher.Publish(*this, mEngine);
+  mMeterPublisher.Publish(*this, mShownReduction ? *mShownReduction : GainReduction::FromEngine(mEngine));
   EditorScaleStep();
 }
 

@@ -3,6 +3,7 @@
 // block processing and metering on the framework's host wrapper.
 
 #include <array>
+#include <optional>
 
 #include "dsp/Engine.h"
 #include "framework/aax/IPlugAAX.h"
@@ -85,6 +86,9 @@ public:
 
   // The engine's published meter values (user-interface thread).
   const dsp::Engine& GetEngine() const { return mEngine; }
+  // User-interface thread, for an object whose engine hears no audio: the meters and readouts show
+  // this reduction from the next idle tick on, in place of the engine's.
+  void ShowReduction(const GainReduction& reduction) { mShownReduction = reduction; }
 
   // Constructor thread, start-up step only: non-zero once that step found a parameter away
   // from its default, so slot 0's user preset was not applied.
@@ -111,6 +115,7 @@ private:
       mComparisonForEditor.Post(mComparison);
   }
   MeterPublisher mMeterPublisher;
+  std::optional<GainReduction> mShownReduction;
   float mLastEditorScale = 1.0f;
   int mStartupApplyBlocked = 0;
 };

@@ -12,7 +12,6 @@
 
 #include <array>
 
-#include "dsp/Metering.h"
 #include "framework/lv2/LV2UIPlugFactory.h"
 #include "plugin/MeterPublisher.h"
 #include "plugin/Tidelark.h"
@@ -20,9 +19,6 @@
 
 namespace
 {
-// The message tag the meters and readouts take their records under.
-constexpr int kMeterMsgTag = 0;
-
 class TidelarkUIPlug final : public LV2UIPlug
 {
 public:
@@ -52,44 +48,23 @@ public:
       mHanded = mPlug->GetComparison();
       mInstance->HandOverComparison(mHanded);
     }
-    if (mHasReduction)
-      ShowReduction();
   }
 
+  // The gain-reduction output ports: the object's meters and readouts show them, placed on the
+  // meter's scale as the engine places its own.
   void OnOutputValue(int i, float value) override
   {
     if (i < 0 || i >= 2)
       return;
     mReductionDb[i] = value;
-    mHasReduction = true;
+    mPlug->ShowReduction(GainReduction::FromDb(mReductionDb));
   }
 
 private:
-  // After the object's own tick (whose engine hears no audio): each strip's readout in dB and its
-  // needle, placed on the meter's scale from the same dB value as the engine places it.
-  void ShowReduction()
-  {
-    static constexpr int kTextTags[2] = {kCtrlTagReductionTextL, kCtrlTagReductionTextR};
-    static constexpr int kMeterTags[2] = {kCtrlTagVUMeterL, kCtrlTagVUMeterR};
-    for (int s = 0; s < 2; ++s)
-    {
-      const double db = mReductionDb[s];
-      Send(kTextTags[s], dsp::PublishedMeterValue(db));
-      Send(kMeterTags[s], dsp::PublishedMeterValue(dsp::MeterPosition(db)));
-    }
-  }
-
-  void Send(int ctrlTag, float value)
-  {
-    const MeterRecord record{ctrlTag, 1, 0, value};
-    mPlug->SendControlMsgFromDelegate(ctrlTag, kMeterMsgTag, sizeof(record), &record);
-  }
-
   Tidelark* mInstance;
   std::unique_ptr<Tidelark> mPlug;
   Comparison mHanded;
-  std::array<float, 2> mReductionDb{};
-  bool mHasReduction = false;
+  std::array<double, 2> mReductionDb{};
 };
 } // namespace
 
