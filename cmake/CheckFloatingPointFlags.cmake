@@ -15,11 +15,8 @@ set(forbidden_flags
   "-ffast-math" "-Ofast" "-ffp-contract=fast" "-ffp-contract=on" "-funsafe-math-optimizations"
   "-fassociative-math" "-freciprocal-math" "-ffinite-math-only" "-fno-signed-zeros")
 
-file(READ "${COMPILE_COMMANDS}" commands)
-string(JSON count LENGTH "${commands}")
-if(count EQUAL 0)
-  message(FATAL_ERROR "${COMPILE_COMMANDS} holds no compile command")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/CompileCommandsCheck.cmake)
+tidelark_read_compile_commands()
 
 set(failures "")
 set(checked 0)
@@ -46,10 +43,6 @@ foreach(i RANGE ${last})
   endforeach()
 endforeach()
 
-if(failures)
-  message(FATAL_ERROR "Floating-point flags:${failures}")
-endif()
-if(checked EQUAL 0)
-  message(FATAL_ERROR "No source of ${reproducible_folders} in ${COMPILE_COMMANDS}")
-endif()
-message(STATUS "${count} compile commands checked, ${checked} of them reproducible sources")
+tidelark_check_verdict("Floating-point flags" "${failures}" ${checked}
+  "No source of ${reproducible_folders} in ${COMPILE_COMMANDS}"
+  "${count} compile commands checked, ${checked} of them reproducible sources")

@@ -20,11 +20,8 @@ set(rules
   "resources: resources framework/graphics ui/EditorGeometry.h")
 set(project_folders dsp plugin presets ui framework resources hosts tests bench)
 
-file(READ "${COMPILE_COMMANDS}" commands)
-string(JSON count LENGTH "${commands}")
-if(count EQUAL 0)
-  message(FATAL_ERROR "${COMPILE_COMMANDS} holds no compile command")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/CompileCommandsCheck.cmake)
+tidelark_read_compile_commands()
 
 set(files "")
 math(EXPR last "${count} - 1")
@@ -73,10 +70,5 @@ foreach(relative IN LISTS files)
   endforeach()
 endforeach()
 
-if(failures)
-  message(FATAL_ERROR "Include directions:${failures}")
-endif()
-if(checked EQUAL 0)
-  message(FATAL_ERROR "No file of the layers in ${COMPILE_COMMANDS}")
-endif()
-message(STATUS "${checked} files of the layers checked")
+tidelark_check_verdict("Include directions" "${failures}" ${checked}
+  "No file of the layers in ${COMPILE_COMMANDS}" "${checked} files of the layers checked")
