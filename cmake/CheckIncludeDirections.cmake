@@ -9,13 +9,13 @@ cmake_minimum_required(VERSION 3.25)
 
 # "folder: the folders it may include". Arrows point down only: the engine sees nothing of ours, the
 # framework nothing of the plug-in, its editor or presets, the plug-in no editor, preset store,
-# host or graphics, the preset store no graphics. An entry may also name one header: the artwork
+# host, host wrapper or graphics (it knows no plug-in format), the preset store no graphics. An entry may also name one header: the artwork
 # program reads where the editor places its controls, and nothing else of the editor.
 set(rules
   "dsp: dsp"
-  "plugin: plugin dsp framework/plug framework/aax"
-  "presets: presets plugin dsp framework/plug framework/aax framework/files framework/text"
-  "ui: ui plugin presets dsp framework/plug framework/aax framework/graphics resources"
+  "plugin: plugin dsp framework/plug"
+  "presets: presets plugin dsp framework/plug framework/files framework/text"
+  "ui: ui plugin presets dsp framework/plug framework/graphics framework/text resources"
   "framework: framework"
   "resources: resources framework/graphics ui/EditorGeometry.h")
 set(project_folders dsp plugin presets ui framework resources hosts tests bench)

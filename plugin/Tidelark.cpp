@@ -37,7 +37,8 @@ const IPlugConfig& TidelarkConfig()
 }
 
 Tidelark::Tidelark(const TidelarkHooks& hooks)
-  : IPlugAAX(TidelarkConfig()) // 1. framework base: parameters, preset slots, timer
+  : IPlugAPIBase(TidelarkConfig()) // 1. framework base: parameters, preset slots, timer
+  , IPlugProcessor(TidelarkConfig().channelIOStr) // channels: as many as its largest configuration
 {
   // 2. The engine's members and tables and the current A/B slot (0) are set by their
   //    member initialisers; 5. so are the per-channel arrays and the A/B storage.

@@ -1,12 +1,14 @@
 #pragma once
 // The plug-in: identity, parameters, factory presets, parameter coupling, A/B comparison,
-// block processing and metering on the framework's host wrapper.
+// block processing and metering, on the framework's format-free bases; each host wrapper (the
+// design's host interface, LV2, the tool) holds an object of it.
 
 #include <array>
 #include <optional>
 
 #include "dsp/Engine.h"
-#include "framework/aax/IPlugAAX.h"
+#include "framework/plug/IPlugAPIBase.h"
+#include "framework/plug/IPlugProcessor.h"
 #include "framework/plug/LatestValueMailbox.h"
 #include "plugin/Comparison.h"
 #include "plugin/MeterPublisher.h"
@@ -27,7 +29,7 @@ struct TidelarkHooks
 const IPlugConfig& TidelarkConfig();
 constexpr int kNumPresets = 40;
 
-class Tidelark final : public IPlugAAX
+class Tidelark final : public IPlugAPIBase, public IPlugProcessor
 {
 public:
   // Any host thread, under the creation lock.

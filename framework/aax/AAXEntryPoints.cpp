@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "framework/aax/AAXApi.h"
 #include "framework/aax/AAXDescription.h"
@@ -28,7 +29,14 @@ std::string ClassID(const char* suffix) { return std::string(GetAAXPlugInfo().ef
 
 struct HostInstance
 {
-  IPlugAAX* plug;
+  explicit HostInstance(AAXPlugObject made)
+    : object(std::move(made))
+    , aax(*this->object.plug, *this->object.processor)
+  {
+  }
+  AAXPlugObject object;
+  IPlugAAX aax; // the host's side of the object; let go before the object goes
+  IPlugProcessor* processor = object.processor;
   int nMainInputs = 0;
   int nSideChainInputs = 0;
   int nOutputs = 0;
@@ -42,12 +50,12 @@ AAX_Result Create(void** instance)
 {
   if (!instance)
     return kAAXErrorNullArgument;
-  IPlugAAX* plug = nullptr;
+  HostInstance* host = nullptr;
   {
     std::lock_guard<std::mutex> lock(CreationLock());
-    plug = MakePlug();
+    host = new HostInstance(MakePlug());
   }
-  *instance = new HostInstance{plug};
+  *instance = host;
   gLiveObjects.fetch_add(1);
   return kAAXSuccess;
 }
@@ -56,9 +64,7 @@ AAX_Result Destroy(void* instance)
 {
   if (!instance)
     return kAAXErrorNullArgument;
-  HostInstance* host = AsHost(instance);
-  delete host->plug;
-  delete host;
+  delete AsHost(instance);
   gLiveObjects.fetch_sub(1);
   return kAAXSuccess;
 }
@@ -69,21 +75,21 @@ AAX_Result Initialize(void* instance, double sampleRate, int32_t maxBlockSize, i
   if (!instance)
     return kAAXErrorNullArgument;
   HostInstance* host = AsHost(instance);
-  IPlugAAX* plug = host->plug;
+  IPlugProcessor* processor = host->processor;
   // A refused configuration leaves the instance uninitialised, also one initialised before, so that
   // it never processes at a configuration the host has left. A NaN rate fails every comparison.
   host->initialized = false;
   if (nMainInputs < 1 || nMainInputs > 2 || nSideChainInputs < 0 || nSideChainInputs > 2 || nOutputs < 1 ||
       nOutputs > 2 || maxBlockSize < 1)
     return kAAXErrorInvalidArgument;
-  if (!AcceptsSampleRate(plug->GetConfig(), sampleRate))
+  if (!AcceptsSampleRate(host->aax.Plug().GetConfig(), sampleRate))
     return kAAXErrorInvalidArgument;
-  plug->RegisterHostParameters();
-  plug->SetBlockSize(maxBlockSize);
-  plug->SetChannelConnections(kInput, nMainInputs + nSideChainInputs);
-  plug->SetChannelConnections(kOutput, nOutputs);
-  plug->SetSampleRate(sampleRate);
-  plug->OnReset();
+  host->aax.RegisterHostParameters();
+  processor->SetBlockSize(maxBlockSize);
+  processor->SetChannelConnections(kInput, nMainInputs + nSideChainInputs);
+  processor->SetChannelConnections(kOutput, nOutputs);
+  processor->SetSampleRate(sampleRate);
+  processor->OnReset();
   host->nMainInputs = nMainInputs;
   host->nSideChainInputs = nSideChainInputs;
   host->nOutputs = nOutputs;
@@ -95,7 +101,7 @@ AAX_Result GetNumberOfParameters(void* instance, int32_t* count)
 {
   if (!instance || !count)
     return kAAXErrorNullArgument;
-  *count = AsHost(instance)->plug->NHostParameters();
+  *count = AsHost(instance)->aax.NHostParameters();
   return kAAXSuccess;
 }
 
@@ -103,21 +109,21 @@ AAX_Result GetParameterInfo(void* instance, int32_t index, AAXParameterInfo* inf
 {
   if (!instance || !info)
     return kAAXErrorNullArgument;
-  return AsHost(instance)->plug->GetHostParameterInfo(index, *info);
+  return AsHost(instance)->aax.GetHostParameterInfo(index, *info);
 }
 
 AAX_Result SetParameterNormalizedValue(void* instance, const char* id, double normalized)
 {
   if (!instance || !id)
     return kAAXErrorNullArgument;
-  return AsHost(instance)->plug->UpdateParameterNormalizedValue(id, normalized);
+  return AsHost(instance)->aax.UpdateParameterNormalizedValue(id, normalized);
 }
 
 AAX_Result GetParameterNormalizedValue(void* instance, const char* id, double* normalized)
 {
   if (!instance || !id || !normalized)
     return kAAXErrorNullArgument;
-  return AsHost(instance)->plug->GetParameterNormalizedValue(id, *normalized);
+  return AsHost(instance)->aax.GetParameterNormalizedValue(id, *normalized);
 }
 
 AAX_Result GetParameterValueString(void* instance, const char* id, char* text, int32_t capacity)
@@ -125,7 +131,7 @@ AAX_Result GetParameterValueString(void* instance, const char* id, char* text, i
   if (!instance || !id || !text)
     return kAAXErrorNullArgument;
   std::string value;
-  const AAX_Result result = AsHost(instance)->plug->GetParameterValueString(id, value);
+  const AAX_Result result = AsHost(instance)->aax.GetParameterValueString(id, value);
   if (result != kAAXSuccess)
     return result;
   if (capacity < 1 || value.size() >= static_cast<size_t>(capacity))
@@ -138,35 +144,35 @@ AAX_Result GetNumberOfChunks(void* instance, int32_t* count)
 {
   if (!instance || !count)
     return kAAXErrorNullArgument;
-  return AsHost(instance)->plug->GetNumberOfChunks(*count);
+  return AsHost(instance)->aax.GetNumberOfChunks(*count);
 }
 
 AAX_Result GetChunkIDFromIndex(void* instance, int32_t index, uint32_t* chunkID)
 {
   if (!instance || !chunkID)
     return kAAXErrorNullArgument;
-  return AsHost(instance)->plug->GetChunkIDFromIndex(index, *chunkID);
+  return AsHost(instance)->aax.GetChunkIDFromIndex(index, *chunkID);
 }
 
 AAX_Result GetChunkSize(void* instance, uint32_t chunkID, uint32_t* size)
 {
   if (!instance || !size)
     return kAAXErrorNullArgument;
-  return AsHost(instance)->plug->GetChunkSize(chunkID, *size);
+  return AsHost(instance)->aax.GetChunkSize(chunkID, *size);
 }
 
 AAX_Result GetChunk(void* instance, uint32_t chunkID, AAXChunkRecord* chunk)
 {
   if (!instance || !chunk)
     return kAAXErrorNullArgument;
-  return AsHost(instance)->plug->GetChunk(chunkID, *chunk);
+  return AsHost(instance)->aax.GetChunk(chunkID, *chunk);
 }
 
 AAX_Result SetChunk(void* instance, uint32_t chunkID, const AAXChunkRecord* chunk)
 {
   if (!instance || !chunk)
     return kAAXErrorNullArgument;
-  return AsHost(instance)->plug->SetChunk(chunkID, *chunk);
+  return AsHost(instance)->aax.SetChunk(chunkID, *chunk);
 }
 
 AAX_Result CompareActiveChunk(void* instance, const AAXChunkRecord* chunk, int32_t* isEqual)
@@ -174,7 +180,7 @@ AAX_Result CompareActiveChunk(void* instance, const AAXChunkRecord* chunk, int32
   if (!instance || !chunk || !isEqual)
     return kAAXErrorNullArgument;
   bool equal = false;
-  const AAX_Result result = AsHost(instance)->plug->CompareActiveChunk(*chunk, equal);
+  const AAX_Result result = AsHost(instance)->aax.CompareActiveChunk(*chunk, equal);
   *isEqual = equal ? 1 : 0;
   return result;
 }
@@ -183,7 +189,7 @@ AAX_Result GetNumberOfChanges(void* instance, int32_t* changes)
 {
   if (!instance || !changes)
     return kAAXErrorNullArgument;
-  *changes = AsHost(instance)->plug->GetNumberOfChanges();
+  *changes = AsHost(instance)->aax.GetNumberOfChanges();
   return kAAXSuccess;
 }
 
@@ -193,7 +199,7 @@ AAX_Result SetTempo(void* instance, double beatsPerMinute)
     return kAAXErrorNullArgument;
   ITimeInfo timeInfo;
   timeInfo.mTempo = beatsPerMinute;
-  AsHost(instance)->plug->SetTimeInfo(timeInfo);
+  AsHost(instance)->processor->SetTimeInfo(timeInfo);
   return kAAXSuccess;
 }
 
@@ -205,8 +211,8 @@ AAX_Result Process(void* instance, const double* const* mainInputs, const double
   HostInstance* host = AsHost(instance);
   if (!host->initialized)
     return kAAXErrorNotInitialized;
-  host->plug->ProcessBuses(mainInputs, host->nMainInputs, sideChainInputs, host->nSideChainInputs, outputs,
-                           host->nOutputs, numFrames);
+  host->processor->ProcessBuses(mainInputs, host->nMainInputs, sideChainInputs, host->nSideChainInputs, outputs,
+                                host->nOutputs, numFrames);
   return kAAXSuccess;
 }
 
@@ -214,7 +220,7 @@ AAX_Result TimerTick(void* instance)
 {
   if (!instance)
     return kAAXErrorNullArgument;
-  AsHost(instance)->plug->OnTimerTick();
+  AsHost(instance)->aax.Plug().OnTimerTick();
   return kAAXSuccess;
 }
 

@@ -17,14 +17,15 @@ AAX_Result CopyOut(char* field, size_t capacity, const std::string& text)
 }
 } // namespace
 
-IPlugAAX::IPlugAAX(const IPlugConfig& config)
-  : IPlugAPIBase(config)
-  , IPlugProcessor(4, 2)
+IPlugAAX::IPlugAAX(IPlugAPIBase& plug, IPlugProcessor& processor)
+  : mPlug(plug)
+  , mProcessor(processor)
 {
-  SetFormatText("AAX");
+  mPlug.SetFormatText("AAX");
+  mPlug.SetHostParamLink(this);
 }
 
-IPlugAAX::~IPlugAAX() = default;
+IPlugAAX::~IPlugAAX() { mPlug.SetHostParamLink(nullptr); }
 
 void IPlugAAX::RegisterHostParameters()
 {
@@ -34,12 +35,12 @@ void IPlugAAX::RegisterHostParameters()
   bypass->id = kMasterBypassID;
   bypass->paramIdx = -1;
   mHostParams.push_back(std::move(bypass));
-  for (int i = 0; i < NParams(); ++i)
+  for (int i = 0; i < mPlug.NParams(); ++i)
   {
     auto hp = std::make_unique<HostParameter>();
     hp->id = std::to_string(i + 1);
     hp->paramIdx = i;
-    hp->normalized.store(GetParam(i)->GetNormalized());
+    hp->normalized.store(mPlug.GetParam(i)->GetNormalized());
     mHostParams.push_back(std::move(hp));
   }
 }
@@ -60,7 +61,7 @@ AAX_Result IPlugAAX::GetHostParameterInfo(int index, AAXParameterInfo& info) con
     info.discrete = 1;
     return kAAXSuccess;
   }
-  const IParam* param = GetParam(hp.paramIdx);
+  const IParam* param = mPlug.GetParam(hp.paramIdx);
   if (CopyOut(info.name, sizeof(info.name), param->GetName()) != kAAXSuccess)
     return kAAXErrorBufferTooSmall;
   info.defaultNormalized = param->ToNormalized(param->GetDefault());
@@ -103,10 +104,10 @@ AAX_Result IPlugAAX::UpdateParameterNormalizedValue(const char* id, double norma
     mMasterBypass.store(normalized >= 0.5, std::memory_order_relaxed);
     return kAAXSuccess;
   }
-  IParam* param = GetParam(hp->paramIdx);
+  IParam* param = mPlug.GetParam(hp->paramIdx);
   param->SetNormalized(normalized);
-  QueueParamForEditor(hp->paramIdx, param->Value());
-  OnParamChange(hp->paramIdx, kHost);
+  mPlug.QueueParamForEditor(hp->paramIdx, param->Value());
+  mPlug.OnParamChange(hp->paramIdx, kHost);
   return kAAXSuccess;
 }
 
@@ -129,14 +130,14 @@ AAX_Result IPlugAAX::GetParameterValueString(const char* id, std::string& text) 
     text = kMasterBypassTexts[GetMasterBypass() ? 0 : 1];
     return kAAXSuccess;
   }
-  const IParam* param = GetParam(hp->paramIdx);
+  const IParam* param = mPlug.GetParam(hp->paramIdx);
   text = param->GetDisplay();
   if (param->Type() != IParam::kTypeEnum && param->GetLabel()[0] != '\0')
     text += std::string(" ") + param->GetLabel();
   return kAAXSuccess;
 }
 
-void IPlugAAX::InformHostOfParamChange(int paramIdx, double normalizedValue)
+void IPlugAAX::ParamChanged(int paramIdx, double normalizedValue)
 {
   for (auto& hp : mHostParams)
   {
@@ -158,17 +159,17 @@ AAX_Result IPlugAAX::GetChunkIDFromIndex(int32_t index, uint32_t& chunkID) const
     chunkID = 0;
     return kAAXErrorInvalidChunkIndex;
   }
-  chunkID = GetConfig().uniqueID;
+  chunkID = mPlug.GetConfig().uniqueID;
   return kAAXSuccess;
 }
 
 AAX_Result IPlugAAX::GetChunkSize(uint32_t chunkID, uint32_t& size) const
 {
   size = 0;
-  if (chunkID != GetConfig().uniqueID)
+  if (chunkID != mPlug.GetConfig().uniqueID)
     return kAAXErrorInvalidChunkID;
   std::vector<uint8_t> state;
-  if (!SerializeState(state))
+  if (!mPlug.SerializeState(state))
     return kAAXErrorInvalidChunkID;
   size = static_cast<uint32_t>(state.size());
   return kAAXSuccess;
@@ -176,10 +177,10 @@ AAX_Result IPlugAAX::GetChunkSize(uint32_t chunkID, uint32_t& size) const
 
 AAX_Result IPlugAAX::GetChunk(uint32_t chunkID, AAXChunkRecord& chunk) const
 {
-  if (chunkID != GetConfig().uniqueID)
+  if (chunkID != mPlug.GetConfig().uniqueID)
     return kAAXErrorInvalidChunkID;
   std::vector<uint8_t> state;
-  if (!SerializeState(state))
+  if (!mPlug.SerializeState(state))
     return kAAXErrorInvalidChunkID;
   if (!chunk.data)
     return kAAXErrorNullArgument;
@@ -192,38 +193,38 @@ AAX_Result IPlugAAX::GetChunk(uint32_t chunkID, AAXChunkRecord& chunk) const
 
 AAX_Result IPlugAAX::SetChunk(uint32_t chunkID, const AAXChunkRecord& chunk)
 {
-  if (chunkID != GetConfig().uniqueID)
+  if (chunkID != mPlug.GetConfig().uniqueID)
     return kAAXErrorInvalidChunkID;
   // A record without data is refused; data of any size, none included, is restored.
   if (!chunk.data)
     return kAAXErrorNullArgument;
   const size_t size = chunk.size > 0 ? static_cast<size_t>(chunk.size) : 0;
   const std::vector<uint8_t> state(chunk.data, chunk.data + size);
-  UnserializeState(state.data(), state.size(), 0);
-  for (int i = 0; i < NParams(); ++i)
-    InformHostOfParamChange(i, GetParam(i)->GetNormalized());
-  SendCurrentParamValuesFromDelegate();
+  mPlug.UnserializeState(state.data(), state.size(), 0);
+  for (int i = 0; i < mPlug.NParams(); ++i)
+    ParamChanged(i, mPlug.GetParam(i)->GetNormalized());
+  mPlug.SendCurrentParamValuesFromDelegate();
   mNumChanges.fetch_add(1, std::memory_order_relaxed);
   return kAAXSuccess;
 }
 
 AAX_Result IPlugAAX::CompareActiveChunk(const AAXChunkRecord& chunk, bool& isEqual) const
 {
-  if (chunk.chunkID != GetConfig().uniqueID)
+  if (chunk.chunkID != mPlug.GetConfig().uniqueID)
   {
     isEqual = true;
     return kAAXSuccess;
   }
-  const size_t needed = sizeof(double) * static_cast<size_t>(NParams());
+  const size_t needed = sizeof(double) * static_cast<size_t>(mPlug.NParams());
   if (!chunk.data || chunk.size < 0 || static_cast<size_t>(chunk.size) < needed)
   {
     isEqual = false;
     return kAAXSuccess;
   }
   isEqual = true;
-  for (int i = 0; i < NParams() && isEqual; ++i)
+  for (int i = 0; i < mPlug.NParams() && isEqual; ++i)
   {
-    const float current = static_cast<float>(GetParam(i)->Value());
+    const float current = static_cast<float>(mPlug.GetParam(i)->Value());
     const float stored = static_cast<float>(ReadDoubleLE(chunk.data + sizeof(double) * static_cast<size_t>(i)));
     isEqual = std::fabs(current - stored) < kChunkCompareTolerance;
   }

@@ -1,7 +1,8 @@
 #pragma once
-// The host wrapper base of a plug-in: the host's parameters ("Master Bypass" and one per
-// plug-in parameter, identified by index + 1 in decimal), host parameter changes, and
-// the state chunk calls.
+// The host wrapper of the design's host interface around a plug-in that knows no format: the
+// host's parameters ("Master Bypass" and one per plug-in parameter, identified by index + 1 in
+// decimal), host parameter changes, and the state chunk calls. It holds the plug-in, does not own
+// it, and hears the plug-in's own parameter changes for as long as it lives.
 
 #include <atomic>
 #include <string>
@@ -17,11 +18,17 @@ inline constexpr int kAAXContinuousSteps = 128;
 // Chunk comparison tolerance, on values rounded to single precision.
 inline constexpr float kChunkCompareTolerance = 1e-5f;
 
-class IPlugAAX : public IPlugAPIBase, public IPlugProcessor
+class IPlugAAX final : public IHostParamLink
 {
 public:
-  explicit IPlugAAX(const IPlugConfig& config);
+  // Any host thread, under the creation lock: plug and processor are the same object.
+  IPlugAAX(IPlugAPIBase& plug, IPlugProcessor& processor);
   ~IPlugAAX() override;
+  IPlugAAX(const IPlugAAX&) = delete;
+  IPlugAAX& operator=(const IPlugAAX&) = delete;
+
+  IPlugAPIBase& Plug() const { return mPlug; }
+  IPlugProcessor& Processor() const { return mProcessor; }
 
   // Host initialisation thread: registers the host parameters once.
   void RegisterHostParameters();
@@ -46,8 +53,8 @@ public:
   AAX_Result CompareActiveChunk(const AAXChunkRecord& chunk, bool& isEqual) const;
   int32_t GetNumberOfChanges() const { return mNumChanges.load(std::memory_order_relaxed); }
 
-protected:
-  void InformHostOfParamChange(int paramIdx, double normalizedValue) override;
+  // User-interface thread: the editor changed a parameter; the host's copy follows.
+  void ParamChanged(int paramIdx, double normalizedValue) override;
 
 private:
   struct HostParameter
@@ -60,6 +67,8 @@ private:
   HostParameter* FindHostParameter(const char* id);
   const HostParameter* FindHostParameter(const char* id) const;
 
+  IPlugAPIBase& mPlug;
+  IPlugProcessor& mProcessor;
   std::vector<std::unique_ptr<HostParameter>> mHostParams;
   std::atomic<bool> mMasterBypass{false};
   std::atomic<int32_t> mNumChanges{0};

@@ -13,7 +13,8 @@ void IPlugAPIBase::SetParameterValue(int paramIdx, double normalizedValue)
     return;
   IParam* param = GetParam(paramIdx);
   param->SetNormalized(normalizedValue);
-  InformHostOfParamChange(paramIdx, param->GetNormalized());
+  if (mHostLink)
+    mHostLink->ParamChanged(paramIdx, param->GetNormalized());
   OnParamChange(paramIdx, kUI);
 }
 

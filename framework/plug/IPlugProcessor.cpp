@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "framework/plug/ChannelIO.h"
+
 namespace
 {
 constexpr int kDefaultBlockSize = 1024;
@@ -17,6 +19,19 @@ IPlugProcessor::IPlugProcessor(int nInChannels, int nOutChannels)
   , mOutPtrs(static_cast<size_t>(nOutChannels))
 {
   SetBlockSize(kDefaultBlockSize);
+}
+
+namespace
+{
+std::vector<IOConfig> Configs(std::string_view channelIOStr)
+{
+  return ParseChannelIOStr(channelIOStr).value_or(std::vector<IOConfig>{});
+}
+} // namespace
+
+IPlugProcessor::IPlugProcessor(std::string_view channelIOStr)
+  : IPlugProcessor(MaxNInChannels(Configs(channelIOStr)), MaxNOutChannels(Configs(channelIOStr)))
+{
 }
 
 IPlugProcessor::~IPlugProcessor() = default;

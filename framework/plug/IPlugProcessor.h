@@ -3,6 +3,7 @@
 // host time information, and the block and reset callbacks.
 
 #include <atomic>
+#include <string_view>
 #include <vector>
 
 enum ERoute { kInput = 0, kOutput = 1 };
@@ -16,6 +17,9 @@ class IPlugProcessor
 {
 public:
   IPlugProcessor(int nInChannels, int nOutChannels);
+  // As many input and output channels as the largest configuration of the plug-in's channel I/O
+  // string (see ChannelIO.h) has; none for a malformed string.
+  explicit IPlugProcessor(std::string_view channelIOStr);
   virtual ~IPlugProcessor();
 
   // Audio thread: process nFrames of every input channel into every output channel.

@@ -1,6 +1,7 @@
 // What the host layer needs from Tidelark: its configuration, its description extras and
 // the factory that the creation routine calls under the creation lock.
 
+#include "framework/aax/AAXApi.h"
 #include "framework/aax/AAXPlugFactory.h"
 #include "plugin/Tidelark.h"
 #include "presets/UserPresetStore.h"
@@ -20,9 +21,10 @@ const AAXPlugInfo& GetAAXPlugInfo()
   return info;
 }
 
-IPlugAAX* MakePlug()
+AAXPlugObject MakePlug()
 {
   TidelarkHooks hooks;
   hooks.applyStartupUserPreset = ApplyStartupUserPreset;
-  return new Tidelark(hooks);
+  auto* plug = new Tidelark(hooks);
+  return {std::unique_ptr<IPlugAPIBase>(plug), plug};
 }

@@ -11,7 +11,6 @@ std::unique_ptr<Tidelark> MakeHostedInstance()
   hooks.applyStartupUserPreset = &ApplyStartupUserPreset;
   hooks.installEditor = &InstallTidelarkEditor;
   auto plug = std::make_unique<Tidelark>(hooks);
-  plug->RegisterHostParameters();
   // A program of our own hosts this instance.
   plug->SetFormatText("APP");
   return plug;

@@ -163,7 +163,6 @@ int RunPresetSave(Args args)
 
   // A new instance without the start-up user preset: the file depends only on the arguments.
   Tidelark plug;
-  plug.RegisterHostParameters();
   const auto checked = CheckSettings(plug, std::move(*settings), error);
   if (!checked)
     return FailCommand(kCommand, error);

@@ -66,26 +66,15 @@ std::optional<std::vector<uint8_t>> ReadStateFile(const std::string& path, bool 
 
 void RestoreState(Tidelark& plug, const std::vector<uint8_t>& state)
 {
-  std::vector<uint8_t> data = state;
-  AAXChunkRecord record{};
-  record.chunkID = plug.GetConfig().uniqueID;
-  record.size = static_cast<int32_t>(data.size());
-  // An empty file is restored as no data (--force): the record points at a byte all the same,
-  // since a record without data is refused.
-  uint8_t none = 0;
-  record.data = data.empty() ? &none : data.data();
-  plug.SetChunk(record.chunkID, record);
+  // Short data (--force), none included, restores what it holds, as a host's chunk restore does.
+  plug.UnserializeState(state.data(), state.size(), 0);
+  plug.SendCurrentParamValuesFromDelegate();
 }
 
 std::vector<uint8_t> CurrentState(const Tidelark& plug)
 {
-  std::vector<uint8_t> state(kStateBytes);
-  AAXChunkRecord record{};
-  record.chunkID = plug.GetConfig().uniqueID;
-  record.size = static_cast<int32_t>(state.size());
-  record.data = state.data();
-  if (plug.GetChunk(record.chunkID, record) != kAAXSuccess)
+  std::vector<uint8_t> state;
+  if (!plug.SerializeState(state))
     return {};
-  state.resize(static_cast<size_t>(record.size));
   return state;
 }

@@ -42,10 +42,10 @@ TEST_F(Idle, MessagesWithoutAnEditorAreDropped)
 TEST_F(Idle, EditorDrawScaleIsKeptInPluginScale)
 {
   editor.drawScale = 1.5;
-  const int32_t changes = plug.GetNumberOfChanges();
+  const int32_t changes = host.GetNumberOfChanges();
   plug.OnTimerTick();
   EXPECT_EQ(V(kPluginScale), 1.5);
-  EXPECT_EQ(plug.GetNumberOfChanges(), changes); // the host is not told
+  EXPECT_EQ(host.GetNumberOfChanges(), changes); // the host is not told
   editor.drawScale = 3.0;
   plug.OnTimerTick();
   EXPECT_EQ(V(kPluginScale), 2); // clamped to the parameter's range

@@ -12,7 +12,6 @@
 TEST(RealTimeSafety, TheAudioPathNeitherAllocatesNorLocksNorWrites)
 {
   Tidelark plug;
-  plug.RegisterHostParameters();
   plug.SetBlockSize(256);
   plug.SetSampleRate(48000);
   plug.OnReset();

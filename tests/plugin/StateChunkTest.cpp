@@ -25,23 +25,23 @@ protected:
   std::vector<uint8_t> GetChunk()
   {
     uint32_t size = 0;
-    EXPECT_EQ(plug.GetChunkSize(kChunkID, size), kAAXSuccess);
+    EXPECT_EQ(host.GetChunkSize(kChunkID, size), kAAXSuccess);
     std::vector<uint8_t> bytes(size);
     AAXChunkRecord record = Record(bytes);
-    EXPECT_EQ(plug.GetChunk(kChunkID, record), kAAXSuccess);
+    EXPECT_EQ(host.GetChunk(kChunkID, record), kAAXSuccess);
     EXPECT_EQ(record.size, static_cast<int32_t>(size));
     return bytes;
   }
   AAX_Result SetChunk(std::vector<uint8_t> bytes)
   {
     const AAXChunkRecord record = Record(bytes);
-    return plug.SetChunk(kChunkID, record);
+    return host.SetChunk(kChunkID, record);
   }
   bool Compare(std::vector<uint8_t> bytes, uint32_t chunkID = kChunkID)
   {
     const AAXChunkRecord record = Record(bytes, chunkID);
     bool equal = false;
-    EXPECT_EQ(plug.CompareActiveChunk(record, equal), kAAXSuccess);
+    EXPECT_EQ(host.CompareActiveChunk(record, equal), kAAXSuccess);
     return equal;
   }
   void ExpectAllParamsValid()
@@ -91,10 +91,11 @@ TEST_F(StateChunk, RestoreIntoAnotherInstanceIsBitExact)
   const auto saved = GetChunk();
 
   Tidelark other;
-  other.RegisterHostParameters();
+  IPlugAAX otherHost(other, other);
+  otherHost.RegisterHostParameters();
   std::vector<uint8_t> copy = saved;
   const AAXChunkRecord record = Record(copy);
-  EXPECT_EQ(other.SetChunk(kChunkID, record), kAAXSuccess);
+  EXPECT_EQ(otherHost.SetChunk(kChunkID, record), kAAXSuccess);
   std::vector<uint8_t> restored;
   other.SerializeState(restored);
   EXPECT_EQ(restored, saved);
@@ -111,14 +112,14 @@ TEST_F(StateChunk, RestoreIntoAnotherInstanceIsBitExact)
 TEST_F(StateChunk, SetChunkAnnouncesUpdatesHostAndCounts)
 {
   auto bytes = WithValue(State(), kLThreshold, 18);
-  const int32_t changes = plug.GetNumberOfChanges();
+  const int32_t changes = host.GetNumberOfChanges();
   editor.Clear();
   EXPECT_EQ(SetChunk(bytes), kAAXSuccess);
-  EXPECT_EQ(plug.GetNumberOfChanges(), changes + 1);
+  EXPECT_EQ(host.GetNumberOfChanges(), changes + 1);
   EXPECT_EQ(editor.FullRefreshes(kNumParams), 1);
   EXPECT_EQ(editor.uiChanges.size(), 2u * kNumParams); // restore pass + editor refresh
   double normalized = 0;
-  ASSERT_EQ(plug.GetParameterNormalizedValue("4", normalized), kAAXSuccess);
+  ASSERT_EQ(host.GetParameterNormalizedValue("4", normalized), kAAXSuccess);
   EXPECT_DOUBLE_EQ(normalized, 0.5);
 }
 
@@ -182,29 +183,29 @@ TEST_F(StateChunk, CompareToleratesSinglePrecisionNoiseOnly)
 TEST_F(StateChunk, ErrorCodes)
 {
   int32_t count = 0;
-  EXPECT_EQ(plug.GetNumberOfChunks(count), kAAXSuccess);
+  EXPECT_EQ(host.GetNumberOfChunks(count), kAAXSuccess);
   EXPECT_EQ(count, 1);
   uint32_t id = 0;
-  EXPECT_EQ(plug.GetChunkIDFromIndex(0, id), kAAXSuccess);
+  EXPECT_EQ(host.GetChunkIDFromIndex(0, id), kAAXSuccess);
   EXPECT_EQ(id, kChunkID);
-  EXPECT_EQ(plug.GetChunkIDFromIndex(1, id), kAAXErrorInvalidChunkIndex);
-  EXPECT_EQ(plug.GetChunkIDFromIndex(-1, id), kAAXErrorInvalidChunkIndex);
+  EXPECT_EQ(host.GetChunkIDFromIndex(1, id), kAAXErrorInvalidChunkIndex);
+  EXPECT_EQ(host.GetChunkIDFromIndex(-1, id), kAAXErrorInvalidChunkIndex);
 
   const uint32_t wrong = FourCharCode("KVTj");
   uint32_t size = 99;
-  EXPECT_EQ(plug.GetChunkSize(wrong, size), kAAXErrorInvalidChunkID);
+  EXPECT_EQ(host.GetChunkSize(wrong, size), kAAXErrorInvalidChunkID);
   EXPECT_EQ(size, 0u);
   auto bytes = WithValue(State(), kPower, 0);
   AAXChunkRecord record = Record(bytes);
-  const int32_t changes = plug.GetNumberOfChanges();
-  EXPECT_EQ(plug.GetChunk(wrong, record), kAAXErrorInvalidChunkID);
-  EXPECT_EQ(plug.SetChunk(wrong, record), kAAXErrorInvalidChunkID);
+  const int32_t changes = host.GetNumberOfChanges();
+  EXPECT_EQ(host.GetChunk(wrong, record), kAAXErrorInvalidChunkID);
+  EXPECT_EQ(host.SetChunk(wrong, record), kAAXErrorInvalidChunkID);
   EXPECT_EQ(V(kPower), 1);
-  EXPECT_EQ(plug.GetNumberOfChanges(), changes);
+  EXPECT_EQ(host.GetNumberOfChanges(), changes);
 
   std::vector<uint8_t> small(100);
   AAXChunkRecord smallRecord = Record(small);
-  EXPECT_EQ(plug.GetChunk(kChunkID, smallRecord), kAAXErrorBufferTooSmall);
+  EXPECT_EQ(host.GetChunk(kChunkID, smallRecord), kAAXErrorBufferTooSmall);
 }
 
 TEST_F(StateChunk, RandomBytesNeverBreakRestoreOrCompare)

@@ -1,5 +1,6 @@
 #pragma once
-// A fresh Tidelark with its host parameters registered and a recording editor attached.
+// A fresh Tidelark held by the design's host wrapper with its host parameters registered, and a
+// recording editor attached.
 
 #include <bit>
 #include <cstdint>
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/aax/IPlugAAX.h"
 #include "plugin/Tidelark.h"
 #include "tests/support/TestEditor.h"
 
@@ -15,7 +17,7 @@ class PlugFixture : public ::testing::Test
 protected:
   PlugFixture()
   {
-    plug.RegisterHostParameters();
+    host.RegisterHostParameters();
     plug.AttachEditor(&editor);
   }
   ~PlugFixture() override { plug.DetachEditor(); }
@@ -36,5 +38,6 @@ protected:
   static uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
 
   Tidelark plug;
+  IPlugAAX host{plug, plug};
   TestEditor editor;
 };

@@ -36,6 +36,7 @@ IPlugConfig TestConfig()
 
 TestPlug::TestPlug() : IPlugAPIBase(TestConfig())
 {
+  SetHostParamLink(this);
   GetParam(kTestGain)->InitDouble("Gain", 0.0, -24.0, 12.0, 0.1, "dB");
   GetParam(kTestGain)->SetDisplayText(-24.0, "-inf");
   GetParam(kTestSwitch)->InitInt("Switch", 0, 0, 1);

@@ -22,7 +22,8 @@ enum ETestParams
   kNumTestParams
 };
 
-class TestPlug : public IPlugAPIBase
+// A plug-in whose host wrapper records what it hears.
+class TestPlug : public IPlugAPIBase, private IHostParamLink
 {
 public:
   TestPlug();
@@ -35,17 +36,17 @@ public:
   };
   std::vector<Event> events;
 
-  void BeginInformHostOfParamChange(int paramIdx) override { events.push_back({"begin", paramIdx, 0.0}); }
-  void EndInformHostOfParamChange(int paramIdx) override { events.push_back({"end", paramIdx, 0.0}); }
   void OnParamChange(int paramIdx, EParamSource source, int sampleOffset = -1) override;
   // Called from OnParamChange when set (a coupling rule in a test).
   std::function<void(int paramIdx)> onChange;
 
-protected:
-  void InformHostOfParamChange(int paramIdx, double normalizedValue) override
+private:
+  void BeginParamChange(int paramIdx) override { events.push_back({"begin", paramIdx, 0.0}); }
+  void ParamChanged(int paramIdx, double normalizedValue) override
   {
     events.push_back({"set", paramIdx, normalizedValue});
   }
+  void EndParamChange(int paramIdx) override { events.push_back({"end", paramIdx, 0.0}); }
 };
 
 // PNG bytes of a w x h image painted by paint(x, y) -> colour.

@@ -33,7 +33,6 @@ AudioBuffer MonoLoop(size_t frames)
 std::unique_ptr<Tidelark> MakeInstance()
 {
   auto plug = std::make_unique<Tidelark>();
-  plug->RegisterHostParameters();
   plug->SetParamDirect(kLThreshold, 20);
   return plug;
 }

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/aax/AAXApi.h"
+#include "framework/aax/IPlugAAX.h"
 #include "hosts/cli/DemoSignal.h"
 #include "plugin/Parameters.h"
 #include "plugin/Tidelark.h"
@@ -205,14 +205,15 @@ TEST(LV2State, AChunkOfAnotherSizeOrWithoutDataIsRefusedAndChangesNothing)
     if (c.nullRecord)
     {
       Tidelark plug;
+      IPlugAAX aax(plug, plug);
       plug.GetParam(kLThreshold)->Set(12.0);
       const std::vector<double> before = CoreValues(plug);
       AAXChunkRecord record{};
       record.chunkID = plug.GetConfig().uniqueID;
       record.size = 368;
-      EXPECT_EQ(plug.SetChunk(record.chunkID, record), kAAXErrorNullArgument);
+      EXPECT_EQ(aax.SetChunk(record.chunkID, record), kAAXErrorNullArgument);
       EXPECT_EQ(Bits(CoreValues(plug)), Bits(before));
-      EXPECT_EQ(plug.GetNumberOfChanges(), 0);
+      EXPECT_EQ(aax.GetNumberOfChanges(), 0);
       continue;
     }
     LV2TestInstance host;
