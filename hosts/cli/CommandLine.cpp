@@ -28,6 +28,13 @@ std::string UsageErrorText(const CLI::ParseError& error)
 }
 } // namespace
 
+const char* const kExitStatusHelp =
+  "\n"
+  "Errors go to stderr. Exit status: 0 when done; 1 when the work fails (a file that cannot be\n"
+  "read or written, a device that fails, a render that fails); 2 for a usage error (an unknown\n"
+  "command or option, a missing, malformed or out-of-range value, options that clash, an output\n"
+  "that would replace an input).\n";
+
 const CLI::Validator kFileName(
   [](const std::string& value) { return value.empty() ? std::string("needs a file name") : std::string(); }, "FILE");
 
@@ -65,14 +72,14 @@ bool ParseCommandLine(CLI::App& parser, Args args, std::string& error)
   return true;
 }
 
-int FailCommand(const char* command, const std::string& message)
+int FailCommand(const char* command, const std::string& message, EError kind)
 {
   std::fprintf(stderr, "tidelark %s: %s\n", command, message.c_str());
-  return kExitFailure;
+  return ExitStatus(kind);
 }
 
 int FailUsage(const char* command, const std::string& message, const char* usage)
 {
   std::fprintf(stderr, "tidelark %s: %s (see 'tidelark %s --help')\n%s", command, message.c_str(), command, usage);
-  return kExitFailure;
+  return ExitStatus(EError::Usage);
 }

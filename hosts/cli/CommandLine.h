@@ -20,7 +20,11 @@ extern const CLI::Validator kFileName;
 // message in error (unknown option, missing or unexpected value, unexpected argument).
 bool ParseCommandLine(CLI::App& parser, Args args, std::string& error);
 
-// Prints "tidelark COMMAND: message" on stderr and returns kExitFailure; after a usage error
-// also the command's usage lines, so the user sees at once how the command is called.
-int FailCommand(const char* command, const std::string& message);
+// The help paragraph on errors and exit statuses, the same for every command.
+extern const char* const kExitStatusHelp;
+
+// Prints "tidelark COMMAND: message" on stderr and returns the exit status of the error's kind.
+int FailCommand(const char* command, const std::string& message, EError kind = EError::Failure);
+// A usage error followed by the command's usage lines, so the user sees at once how the command
+// is called; returns the usage error's exit status.
 int FailUsage(const char* command, const std::string& message, const char* usage);

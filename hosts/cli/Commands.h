@@ -1,6 +1,6 @@
 #pragma once
 // The subcommands of the tidelark tool. Each takes the arguments after its own name and
-// returns the process exit status (0 success, 2 bad input or failure).
+// returns the process exit status: kExitOk, or the status of what stopped it (ExitStatus).
 
 #include <span>
 #include <string_view>
@@ -15,5 +15,19 @@ int RunSnapshot(Args args); // tidelark snapshot
 int RunEditor(Args args);   // tidelark editor
 int RunLive(Args args);     // tidelark live
 
+// What stops a command: a usage error (an unknown command or option, a missing, malformed or
+// out-of-range argument, options that clash, an output that would replace an input), or a
+// failure to do the work (a file that cannot be read or written, a device that fails, a render
+// that fails).
+enum class EError
+{
+  Usage,
+  Failure
+};
+
 constexpr int kExitOk = 0;
-constexpr int kExitFailure = 2;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+// The exit status of an error of the kind: the one place that decides it.
+constexpr int ExitStatus(EError kind) { return kind == EError::Usage ? kExitUsage : kExitFailure; }

@@ -12,20 +12,15 @@
 #include <CLI/CLI.hpp>
 
 #include "framework/files/OutputFile.h"
-#include "framework/graphics/IGEditorDelegate.h"
-#include "framework/graphics/IGraphics.h"
-#include "framework/graphics/x11/IGraphicsX11Window.h"
 #include "framework/plug/IPlugConstants.h"
 #include "hosts/cli/AudioSource.h"
 #include "hosts/cli/CommandLine.h"
 #include "hosts/cli/Commands.h"
 #include "hosts/cli/DemoSignal.h"
-#include "hosts/cli/HostedInstance.h"
+#include "hosts/cli/EditorSession.h"
 #include "hosts/cli/InstanceSettings.h"
-#include "hosts/cli/PathClash.h"
 #include "hosts/cli/PendingOutput.h"
 #include "hosts/cli/RenderOptions.h"
-#include "hosts/cli/SettingsOptions.h"
 #include "hosts/cli/StateFile.h"
 #include "hosts/cli/StopSignals.h"
 #include "hosts/cli/TerminalText.h"
@@ -48,7 +43,8 @@ std::string HelpText()
          "  --input FILE        the audio played in a loop (default: the built-in demo)\n"
          "  --save-state FILE   write the instance's state when the editor closes\n" +
          kSettingsHelp +
-         "  -h, --help          this help\n";
+         "  -h, --help          this help\n" +
+         kExitStatusHelp;
 }
 
 // Plays audio through the instance block by block, as many blocks as real time asks for.
@@ -114,12 +110,10 @@ int RunEditor(Args args)
   CLI::App parser;
   bool help = false;
   PrepareCommandParser(parser, help);
-  std::string inputPath;
+  EditorSessionOptions sessionOptions;
   std::string saveStatePath;
-  SettingsOptions settingsOptions;
-  parser.add_option("--input", inputPath)->check(kFileName);
+  AddEditorSessionOptions(parser, sessionOptions);
   parser.add_option("--save-state", saveStatePath)->check(kFileName);
-  AddSettingsOptions(parser, settingsOptions);
   std::string error;
   if (!ParseCommandLine(parser, args, error))
     return FailUsage(kCommand, error, kEditorUsage);
@@ -129,13 +123,13 @@ int RunEditor(Args args)
     return kExitOk;
   }
   // The saved state may not replace a file that is read; checked before anything is touched.
-  if (const auto clash = FindPathClash({{"--input", inputPath}, {"--state", settingsOptions.statePath}},
-                                       {{"--save-state", saveStatePath}}))
-    return FailCommand(kCommand, *clash);
+  if (const auto clash = FindSessionClash(sessionOptions, {{"--save-state", saveStatePath}}))
+    return FailCommand(kCommand, *clash, EError::Usage);
   bool usageError = false;
-  auto settings = ReadSettings(settingsOptions, usageError, error);
+  auto settings = ReadSettings(sessionOptions.settings, usageError, error);
   if (!settings)
     return usageError ? FailUsage(kCommand, error, kEditorUsage) : FailCommand(kCommand, error);
+  const std::string& inputPath = sessionOptions.inputPath;
   AudioBuffer audio;
   if (inputPath.empty())
     audio = MakeDemoSignal();
@@ -152,39 +146,29 @@ int RunEditor(Args args)
   if (!stateFile.path.empty() && !stateFile.Open(error))
     return FailCommand(kCommand, error);
 
-  const auto plug = MakeSettledInstance(std::move(*settings), kCommand, error);
-  if (!plug)
+  EError kind = EError::Failure;
+  const auto session = EditorSession::Start(std::move(*settings), kCommand, kind, error);
+  if (!session)
+    return FailCommand(kCommand, error, kind);
+  Tidelark& plug = session->Plug();
+  if (!session->OpenEditor(error))
     return FailCommand(kCommand, error);
-  IGraphics* g = OpenInstanceEditor(*plug, error);
-  if (!g)
-    return FailCommand(kCommand, error);
-  IGEditorDelegate* editor = GetGraphicsEditor(*plug);
   // Before the window shows: a stop asked for once it can be seen is honoured, the state saved.
   CatchStopSignals();
-  auto window = IGraphicsX11Window::Open(*g, nullptr, 0, "Tidelark", error);
-  if (!window)
-  {
-    editor->CloseEditor();
+  if (!session->OpenWindow(error))
     return FailCommand(kCommand, "cannot open a window: " + error);
-  }
 
-  LoopPlayer player(*plug, audio);
-  window->SetCloseShortcuts(true); // the tool's own window: Control+Q or Control+W closes it
-  window->SetTimerFunction(
-    [&] {
-      player.Play();
-      plug->OnTimerTick();
-      if (StopRequested())
-        window->Quit();
-    },
-    kTimerPeriodMs);
-  window->Run();
-  window.reset();
-  editor->CloseEditor();
+  LoopPlayer player(plug, audio);
+  session->RunWindow([&] {
+    player.Play();
+    plug.OnTimerTick();
+    return !StopRequested();
+  });
+  session->Close();
 
   if (!stateFile.path.empty())
   {
-    const std::vector<uint8_t> state = CurrentState(*plug);
+    const std::vector<uint8_t> state = CurrentState(plug);
     std::error_code ec;
     if (!stateFile.file.Write(std::string_view(reinterpret_cast<const char*>(state.data()), state.size()), ec) ||
         !stateFile.Commit(error))

@@ -16,12 +16,21 @@ std::unique_ptr<Tidelark> MakeHostedInstance()
   return plug;
 }
 
-std::unique_ptr<Tidelark> MakeSettledInstance(InstanceSettings settings, const char* command, std::string& error)
+std::unique_ptr<Tidelark> MakeSettledInstance(InstanceSettings settings, const char* command, EError& kind,
+                                              std::string& error)
 {
   auto plug = MakeHostedInstance();
   const auto checked = CheckSettings(*plug, std::move(settings), error);
-  if (!checked || !ApplySettings(*plug, *checked, command, error))
+  if (!checked)
+  {
+    kind = EError::Usage;
     return nullptr;
+  }
+  if (!ApplySettings(*plug, *checked, command, error))
+  {
+    kind = EError::Failure;
+    return nullptr;
+  }
   return plug;
 }
 

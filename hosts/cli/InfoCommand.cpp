@@ -142,6 +142,7 @@ int RunInfo(Args args)
   {
     std::fputs(kInfoUsage, stdout);
     std::fputs(kInfoHelp, stdout);
+    std::fputs(kExitStatusHelp, stdout);
     return kExitOk;
   }
   const auto plug = MakeHostedInstance();

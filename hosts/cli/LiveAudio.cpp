@@ -91,25 +91,26 @@ std::vector<std::string> LiveAudio::BackendNames()
   return names;
 }
 
+bool LiveAudio::IsBackendName(const std::string& apiName, std::string& error)
+{
+  const auto names = BackendNames();
+  if (apiName.empty() || std::find(names.begin(), names.end(), apiName) != names.end())
+    return true;
+  std::string list;
+  for (const auto& name : names)
+    list += (list.empty() ? "" : ", ") + name;
+  error = "no audio backend " + Quoted(apiName) + " (there are: " + list + ")";
+  return false;
+}
+
 std::unique_ptr<LiveAudio> LiveAudio::Create(const std::string& apiName, std::string& error)
 {
   jack_set_error_function(QuietJack);
   jack_set_info_function(QuietJack);
   snd_lib_error_set_handler(QuietAlsa);
-  RtAudio::Api api = RtAudio::UNSPECIFIED;
-  if (!apiName.empty())
-  {
-    const auto names = BackendNames();
-    if (std::find(names.begin(), names.end(), apiName) == names.end())
-    {
-      std::string list;
-      for (const auto& name : names)
-        list += (list.empty() ? "" : ", ") + name;
-      error = "no audio backend " + Quoted(apiName) + " (there are: " + list + ")";
-      return nullptr;
-    }
-    api = RtAudio::getCompiledApiByName(apiName);
-  }
+  if (!IsBackendName(apiName, error))
+    return nullptr;
+  const RtAudio::Api api = apiName.empty() ? RtAudio::UNSPECIFIED : RtAudio::getCompiledApiByName(apiName);
   std::unique_ptr<LiveAudio> live(new LiveAudio);
   try
   {

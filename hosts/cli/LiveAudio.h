@@ -28,6 +28,8 @@ class LiveAudio
 public:
   // The backends the library was built with, by name ("jack", "alsa", "pulse").
   static std::vector<std::string> BackendNames();
+  // Whether apiName is empty or one of BackendNames; otherwise says so in error.
+  static bool IsBackendName(const std::string& apiName, std::string& error);
 
   // Opens a backend: apiName is one of BackendNames, or empty for the first that has devices.
   // On failure returns null and says why in error.

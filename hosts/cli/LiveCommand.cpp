@@ -14,22 +14,17 @@
 
 #include <CLI/CLI.hpp>
 
-#include "framework/graphics/IGEditorDelegate.h"
-#include "framework/graphics/IGraphics.h"
-#include "framework/graphics/x11/IGraphicsX11Window.h"
 #include "framework/plug/IPlugConstants.h"
 #include "hosts/cli/AudioSource.h"
 #include "hosts/cli/CommandLine.h"
+#include "hosts/cli/EditorSession.h"
 #include "hosts/cli/Commands.h"
-#include "hosts/cli/HostedInstance.h"
 #include "hosts/cli/InstanceSettings.h"
 #include "hosts/cli/LiveAudio.h"
 #include "hosts/cli/LiveEngine.h"
 #include "hosts/cli/LiveStateFile.h"
 #include "hosts/cli/NumberText.h"
-#include "hosts/cli/PathClash.h"
 #include "hosts/cli/RenderOptions.h"
-#include "hosts/cli/SettingsOptions.h"
 #include "hosts/cli/StateFile.h"
 #include "hosts/cli/StopSignals.h"
 #include "hosts/cli/TerminalText.h"
@@ -78,19 +73,19 @@ std::string HelpText()
          "                      choose another (JACK's is the server's)\n"
          "  --no-window         run without the editor, until Ctrl-C or SIGTERM\n" +
          kSettingsHelp +
-         "  -h, --help          this help\n";
+         "  -h, --help          this help\n" +
+         kExitStatusHelp;
 }
 
 struct LiveOptions
 {
-  std::string inputPath;
+  EditorSessionOptions session; // --input: the file played in a loop in place of the live input
   std::string backend;
   bool listDevices = false;
   std::string device;
   std::optional<std::string> rate;
   std::optional<std::string> block;
   bool noWindow = false;
-  SettingsOptions settings;
 };
 
 // A number option's value, from 1 to max; otherwise a usage error naming the option.
@@ -125,21 +120,6 @@ std::optional<InstanceSettings> SessionSettings(const SettingsOptions& options, 
   return settings;
 }
 
-// Runs the timer (the editor's meters and parameter updates) until the window closes, a signal
-// asks to stop or the stream stops by itself; the reason for the last in failure.
-void RunWindow(IGraphicsX11Window& window, Tidelark& plug, const LiveAudio& audio, std::string& failure)
-{
-  window.SetCloseShortcuts(true); // the tool's own window: Control+Q or Control+W closes it
-  window.SetTimerFunction(
-    [&] {
-      plug.OnTimerTick();
-      if (StopRequested() || audio.Failed(failure))
-        window.Quit();
-    },
-    kTimerPeriodMs);
-  window.Run();
-}
-
 void RunWithoutWindow(Tidelark& plug, const LiveAudio& audio, std::string& failure)
 {
   while (!StopRequested() && !audio.Failed(failure))
@@ -156,14 +136,13 @@ int RunLive(Args args)
   bool help = false;
   PrepareCommandParser(parser, help);
   LiveOptions options;
-  parser.add_option("--input", options.inputPath)->check(kFileName);
+  AddEditorSessionOptions(parser, options.session);
   parser.add_option("--backend", options.backend);
   parser.add_flag("--list-devices", options.listDevices)->disable_flag_override();
   parser.add_option("--device", options.device);
   parser.add_option("--rate", options.rate);
   parser.add_option("--block", options.block);
   parser.add_flag("--no-window", options.noWindow)->disable_flag_override();
-  AddSettingsOptions(parser, options.settings);
   std::string error;
   if (!ParseCommandLine(parser, args, error))
     return FailUsage(kCommand, error, kLiveUsage);
@@ -185,11 +164,12 @@ int RunLive(Args args)
   {
     if ((statePath = LiveStatePath(error)).empty())
       return FailCommand(kCommand, error);
-    if (const auto clash = FindPathClash({{"--input", options.inputPath}, {"--state", options.settings.statePath}},
-                                         {{"the session state file", statePath}}))
-      return FailCommand(kCommand, *clash);
+    if (const auto clash = FindSessionClash(options.session, {{"the session state file", statePath}}))
+      return FailCommand(kCommand, *clash, EError::Usage);
   }
 
+  if (!LiveAudio::IsBackendName(options.backend, error))
+    return FailCommand(kCommand, error, EError::Usage);
   const std::unique_ptr<LiveAudio> audio = LiveAudio::Create(options.backend, error);
   if (!audio)
     return FailCommand(kCommand, error);
@@ -203,29 +183,32 @@ int RunLive(Args args)
   // saved whenever it comes; a second one ends the process at once.
   CatchStopSignals();
   bool usageError = false;
-  auto settings = SessionSettings(options.settings, statePath, usageError, error);
+  auto settings = SessionSettings(options.session.settings, statePath, usageError, error);
   if (!settings)
     return usageError ? FailUsage(kCommand, error, kLiveUsage) : FailCommand(kCommand, error);
 
   // A file plays from memory, read before the stream starts: the callback never touches the disk.
+  const std::string& inputPath = options.session.inputPath;
   AudioBuffer loop;
-  if (!options.inputPath.empty())
+  if (!inputPath.empty())
   {
-    const std::unique_ptr<AudioSource> source = OpenAudioFile(options.inputPath, error);
+    const std::unique_ptr<AudioSource> source = OpenAudioFile(inputPath, error);
     if (!source || !ReadWholeSource(*source, loop, error))
       return FailCommand(kCommand, error);
     request.preferredRateHz = static_cast<unsigned>(loop.sampleRateHz);
   }
-  request.wantInput = options.inputPath.empty();
+  request.wantInput = inputPath.empty();
 
-  const auto plug = MakeSettledInstance(std::move(*settings), kCommand, error);
-  if (!plug)
-    return FailCommand(kCommand, error);
+  EError kind = EError::Failure;
+  const auto session = EditorSession::Start(std::move(*settings), kCommand, kind, error);
+  if (!session)
+    return FailCommand(kCommand, error, kind);
+  Tidelark& plug = session->Plug();
   if (!audio->Open(request, error))
     return FailCommand(kCommand, error);
   const auto rate = static_cast<int>(audio->RateHz());
-  if (!options.inputPath.empty() && loop.sampleRateHz != rate)
-    return FailCommand(kCommand, Quoted(options.inputPath) + " is at " + std::to_string(loop.sampleRateHz) +
+  if (!inputPath.empty() && loop.sampleRateHz != rate)
+    return FailCommand(kCommand, Quoted(inputPath) + " is at " + std::to_string(loop.sampleRateHz) +
                                    " Hz but " + Quoted(audio->DeviceName()) + " runs at " + std::to_string(rate) +
                                    " Hz");
   if (!CheckInputRate(Quoted(audio->DeviceName()), rate, error))
@@ -235,44 +218,34 @@ int RunLive(Args args)
                  audio->BlockFrames(), request.blockFrames);
 
   // The editor opens before the audio starts, so a missing display stops nothing that runs.
-  IGEditorDelegate* editor = nullptr;
-  std::unique_ptr<IGraphicsX11Window> window;
   if (!options.noWindow)
   {
-    IGraphics* g = OpenInstanceEditor(*plug, error);
-    if (!g)
+    if (!session->OpenEditor(error))
       return FailCommand(kCommand, error);
-    editor = GetGraphicsEditor(*plug);
-    window = IGraphicsX11Window::Open(*g, nullptr, 0, "Tidelark", error);
-    if (!window)
-    {
-      editor->CloseEditor();
+    if (!session->OpenWindow(error))
       return FailCommand(kCommand, "cannot open a window: " + error + " (--no-window runs without the editor)");
-    }
   }
 
-  LiveEngine engine(*plug, options.inputPath.empty() ? nullptr : &loop);
+  LiveEngine engine(plug, inputPath.empty() ? nullptr : &loop);
   engine.Prepare(rate, static_cast<int>(audio->BlockFrames()));
   if (!audio->Start(engine, error))
-  {
-    window.reset();
-    if (editor)
-      editor->CloseEditor();
     return FailCommand(kCommand, error);
-  }
 
+  // The editor's meters and parameter updates, until the window closes, a signal asks to stop or
+  // the stream stops by itself (the reason for the last in failure).
   std::string failure;
-  if (window)
-    RunWindow(*window, *plug, *audio, failure);
+  if (options.noWindow)
+    RunWithoutWindow(plug, *audio, failure);
   else
-    RunWithoutWindow(*plug, *audio, failure);
+    session->RunWindow([&] {
+      plug.OnTimerTick();
+      return !(StopRequested() || audio->Failed(failure));
+    });
   audio->Stop();
-  window.reset();
-  if (editor)
-    editor->CloseEditor();
+  session->Close();
 
   // The state is kept whatever ended the run, a lost device included.
-  const bool saved = SaveLiveState(statePath, CurrentState(*plug), error);
+  const bool saved = SaveLiveState(statePath, CurrentState(plug), error);
   if (!failure.empty())
     return FailCommand(kCommand, failure + (saved ? "" : "; " + error));
   return saved ? kExitOk : FailCommand(kCommand, error);

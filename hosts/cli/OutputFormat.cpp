@@ -80,8 +80,10 @@ std::optional<ESampleFormat> ParseSampleFormat(std::string_view text)
 }
 
 std::optional<int> ChooseOutputFormat(const std::string& path, std::optional<ESampleFormat> requested,
-                                      int inputFormat, int nChannels, int sampleRateHz, std::string& error)
+                                      int inputFormat, int nChannels, int sampleRateHz, EError& kind,
+                                      std::string& error)
 {
+  kind = EError::Usage;
   const Container* container = ContainerForPath(path);
   if (!container)
   {
@@ -109,6 +111,7 @@ std::optional<int> ChooseOutputFormat(const std::string& path, std::optional<ESa
     if (subtype != 0 && CanWrite(container->majorFormat | subtype, nChannels, sampleRateHz))
       return container->majorFormat | subtype;
   }
+  kind = EError::Failure;
   error = "cannot write " + Quoted(path) + ": a " + container->name + " file cannot hold this audio (" +
           std::to_string(nChannels) + " channels at " + std::to_string(sampleRateHz) + " Hz)";
   return std::nullopt;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/cli/Commands.h"
+
 enum class ESampleFormat
 {
   kPcm16,
@@ -21,6 +23,8 @@ std::optional<ESampleFormat> ParseSampleFormat(std::string_view text);
 // comes from the extension (.wav, .aif/.aiff, .flac, .ogg/.oga, .caf, .w64, .au). The sample
 // format is requested when given; otherwise the input's (inputFormat, 0 for none) where the
 // container can hold it, else 32-bit float, else the container's usual one. On failure
-// returns nothing and says why in error.
+// returns nothing and says why in error, with its kind: a file type the tool does not know, or
+// one that cannot hold the requested sample format, is a usage error.
 std::optional<int> ChooseOutputFormat(const std::string& path, std::optional<ESampleFormat> requested,
-                                      int inputFormat, int nChannels, int sampleRateHz, std::string& error);
+                                      int inputFormat, int nChannels, int sampleRateHz, EError& kind,
+                                      std::string& error);

@@ -43,7 +43,8 @@ std::string PresetHelp()
          "       \"OverSampling\", \"Delta\" and \"Comparison slot\" are never stored.\n"
          "reset  deletes the user preset file of slot N; the slot shows its factory preset again.\n"
          "\n"
-         "Files live in $XDG_DATA_HOME (or ~/.local/share)/Quillmere/Tidelark Presets/.\n";
+         "Files live in $XDG_DATA_HOME (or ~/.local/share)/Quillmere/Tidelark Presets/.\n" +
+         kExitStatusHelp;
 }
 
 // Why text is refused as a slot number.
@@ -148,13 +149,13 @@ int RunPresetSave(Args args)
     return status;
   const std::string& name = line.operands[1];
   if (!IsValidUtf8(name))
-    return FailCommand(kCommand, "the name is not valid UTF-8 text");
+    return FailCommand(kCommand, "the name is not valid UTF-8 text", EError::Usage);
   const auto file = SlotFile(*slot);
   if (!file)
     return FailCommand(kCommand, kNoFolderMessage);
   // The slot's file may not replace the state file that is read; checked before either is touched.
   if (const auto clash = FindPathClash({{"--state", settingsOptions.statePath}}, {{"N", *file}}))
-    return FailCommand(kCommand, *clash);
+    return FailCommand(kCommand, *clash, EError::Usage);
   std::string error;
   bool usageError = false;
   auto settings = ReadSettings(settingsOptions, usageError, error);
@@ -165,7 +166,7 @@ int RunPresetSave(Args args)
   Tidelark plug;
   const auto checked = CheckSettings(plug, std::move(*settings), error);
   if (!checked)
-    return FailCommand(kCommand, error);
+    return FailCommand(kCommand, error, EError::Usage);
   for (const ParamAssignment& change : checked->changes)
   {
     if (IsUserPresetExcludedParam(change.paramIdx))
@@ -219,6 +220,7 @@ int RunPresets(Args args)
   {
     std::fputs(kPresetsUsage, stdout);
     std::fputs(kPresetsHelp, stdout);
+    std::fputs(kExitStatusHelp, stdout);
     return kExitOk;
   }
   const Tidelark plug;
@@ -236,7 +238,7 @@ int RunPreset(Args args)
   if (args.empty())
   {
     std::fputs(kPresetUsage, stderr);
-    return kExitFailure;
+    return ExitStatus(EError::Usage);
   }
   const std::string_view action = args.front();
   const Args rest(args.data() + 1, args.size() - 1);

@@ -35,8 +35,6 @@ namespace
 // Renders shorter than this finish before a progress bar would tell anything.
 constexpr double kProgressMinSeconds = 5.0;
 
-int Fail(const std::string& message) { return FailCommand("render", message); }
-
 std::unique_ptr<AudioSource> OpenInput(const RenderOptions& options, std::string& error)
 {
   if (options.demo)
@@ -72,8 +70,8 @@ std::string Figure(std::optional<double> value, int width = 8)
   return text;
 }
 
-void PrintSummary(const RenderOptions& options, const AudioSource& input, const SignalSummary& in,
-                  const SignalSummary& out, const RenderResult& result)
+void PrintRenderSummary(const RenderOptions& options, const AudioSource& input, const SignalSummary& in,
+                        const SignalSummary& out, const RenderResult& result)
 {
   const double speed = result.processingSeconds > 0.0 ? in.durationSeconds / result.processingSeconds : 0.0;
   std::printf("%s -> %s\n", options.demo ? "demo" : options.inputPath.c_str(), options.outputPath.c_str());
@@ -114,11 +112,205 @@ PlotTitles MakePlotTitles(const RenderOptions& options, const AudioSource& input
   return titles;
 }
 
+constexpr const char* kCommand = "render";
+
+// One render, stage by stage: the inputs checked, the output formats chosen, the instance made
+// with its settings, every output prepared, the audio rendered, the outputs committed. Each
+// stage returns false when it stops the render, with the error kept for Fail.
+class RenderJob
+{
+public:
+  explicit RenderJob(const RenderOptions& options) : mOptions(options) {}
+
+  bool CheckInputs();
+  bool ChooseOutputFormats();
+  bool SettleInstance();
+  bool PrepareOutputs();
+  bool Render();
+  bool Commit();
+
+  void PrintSummary() const;
+  // Reports the error that stopped the render and returns its exit status.
+  int Fail() const;
+
+private:
+  bool Stop(EError kind, const std::string& error)
+  {
+    mErrorKind = kind;
+    mError = error;
+    return false;
+  }
+  bool Stop(const std::string& error) { return Stop(EError::Failure, error); }
+
+  const RenderOptions& mOptions;
+  std::string mError;
+  EError mErrorKind = EError::Failure;
+  bool mUsageLines = false; // the error is one of the command line's form: the usage lines follow
+
+  std::optional<InstanceSettings> mSettings;
+  std::unique_ptr<AudioSource> mInput;
+  std::unique_ptr<AudioSource> mSideChain;
+  int mOutFormat = 0;
+  std::optional<int> mSaveInputFormat;
+  std::unique_ptr<Tidelark> mPlug;
+
+  // Every output is prepared (unnamed until committed) before the work, and committed at its end.
+  PendingOutput mOutFile{mOptions.outputPath, {}};
+  PendingOutput mStateFile{mOptions.saveStatePath, {}};
+  PendingOutput mInputCopyFile{mOptions.saveInputPath, {}};
+  PendingOutput mMetersFile{mOptions.metersPath, {}};
+  PendingOutput mPlotFile{mOptions.plotPath, {}};
+  PendingOutput* const mOutputs[5] = {&mOutFile, &mStateFile, &mInputCopyFile, &mMetersFile, &mPlotFile};
+  AudioWriter mOutWriter;
+  AudioWriter mInputCopyWriter;
+  std::optional<MeterCsvWriter> mMeters;
+  std::optional<SignalMeter> mInputMeter;
+  std::optional<SignalMeter> mOutputMeter;
+  std::optional<RenderTimeline> mTimeline;
+  RenderResult mResult;
+};
+
+// No output may replace an input or another output; checked before anything is touched. Then
+// the inputs, each checked where it enters.
+bool RenderJob::CheckInputs()
+{
+  if (const auto clash = FindPathClash(
+        {{"IN", mOptions.inputPath}, {"--sidechain", mOptions.sidechainPath}, {"--state", mOptions.settings.statePath}},
+        {{"OUT", mOptions.outputPath},
+         {"--save-state", mOptions.saveStatePath},
+         {"--meters", mOptions.metersPath},
+         {"--save-input", mOptions.saveInputPath},
+         {"--plot", mOptions.plotPath}}))
+    return Stop(EError::Usage, *clash);
+  std::string error;
+  if (!(mSettings = ReadSettings(mOptions.settings, mUsageLines, error)))
+    return Stop(mUsageLines ? EError::Usage : EError::Failure, error);
+  if (!(mInput = OpenInput(mOptions, error)))
+    return Stop(error);
+  if (!mOptions.sidechainPath.empty() && !(mSideChain = OpenAudioFile(mOptions.sidechainPath, error)))
+    return Stop(error);
+  if (!CheckRates(*mInput, mSideChain.get(), mOptions, error))
+    return Stop(error);
+  return true;
+}
+
+// The formats of the audio outputs, before any work.
+bool RenderJob::ChooseOutputFormats()
+{
+  const int nChannels = mInput->NChannels();
+  const int rateHz = mInput->SampleRateHz();
+  EError kind = EError::Failure;
+  std::string error;
+  const auto outFormat =
+    ChooseOutputFormat(mOptions.outputPath, mOptions.format, mInput->FileFormat(), nChannels, rateHz, kind, error);
+  if (!outFormat)
+    return Stop(kind, error);
+  mOutFormat = *outFormat;
+  if (!mOptions.saveInputPath.empty() &&
+      !(mSaveInputFormat =
+          ChooseOutputFormat(mOptions.saveInputPath, mOptions.format, mOutFormat, nChannels, rateHz, kind, error)))
+    return Stop(kind, error);
+  return true;
+}
+
+bool RenderJob::SettleInstance()
+{
+  EError kind = EError::Failure;
+  std::string error;
+  if (!(mPlug = MakeSettledInstance(std::move(*mSettings), kCommand, kind, error)))
+    return Stop(kind, error);
+  return true;
+}
+
+// Every output opened unnamed, so that a path that cannot be written fails before the work; the
+// saved state written; the writers and meters ready.
+bool RenderJob::PrepareOutputs()
+{
+  std::string error;
+  for (PendingOutput* output : mOutputs)
+    if (!output->path.empty() && !output->Open(error))
+      return Stop(error);
+
+  // The state after all settings, as a host would save it before playing.
+  if (!mStateFile.path.empty())
+  {
+    const std::vector<uint8_t> state = CurrentState(*mPlug);
+    std::error_code ec;
+    if (!mStateFile.file.Write(std::string_view(reinterpret_cast<const char*>(state.data()), state.size()), ec))
+      return Stop("cannot write " + Quoted(mStateFile.path) + ": " + ec.message());
+  }
+  const int nChannels = mInput->NChannels();
+  const int rateHz = mInput->SampleRateHz();
+  if (!mOutWriter.Open(mOutFile.file, mOutFormat, nChannels, rateHz, mOutFile.path, error))
+    return Stop(error);
+  if (mSaveInputFormat &&
+      !mInputCopyWriter.Open(mInputCopyFile.file, *mSaveInputFormat, nChannels, rateHz, mInputCopyFile.path, error))
+    return Stop(error);
+  if (!mMetersFile.path.empty())
+    mMeters.emplace(mMetersFile.file, mMetersFile.path);
+  mInputMeter.emplace(nChannels, rateHz);
+  mOutputMeter.emplace(nChannels, rateHz);
+  if (!mPlotFile.path.empty())
+    mTimeline.emplace(nChannels, rateHz);
+  return true;
+}
+
+bool RenderJob::Render()
+{
+  const double expectedSeconds = static_cast<double>(mInput->ExpectedFrames()) / mInput->SampleRateHz();
+  ProgressBar progress(mInput->ExpectedFrames(), expectedSeconds > kProgressMinSeconds);
+  RenderStreams streams;
+  streams.input = mInput.get();
+  streams.sideChain = mSideChain.get();
+  streams.output = &mOutWriter;
+  streams.inputCopy = mSaveInputFormat ? &mInputCopyWriter : nullptr;
+  streams.meters = mMeters ? &*mMeters : nullptr;
+  streams.inputMeter = &*mInputMeter;
+  streams.outputMeter = &*mOutputMeter;
+  streams.timeline = mTimeline ? &*mTimeline : nullptr;
+  streams.progress = &progress;
+  std::string error;
+  if (!RenderThrough(*mPlug, streams, RenderSetup{mOptions.blockSize, mOptions.tempoBpm}, mResult, error))
+    return Stop(error);
+  return true;
+}
+
+// The audio files completed, the plot drawn, then every output named.
+bool RenderJob::Commit()
+{
+  std::string error;
+  if (!mOutWriter.Finish(error) || (mSaveInputFormat && !mInputCopyWriter.Finish(error)))
+    return Stop(error);
+  if (mTimeline)
+  {
+    mTimeline->Finish();
+    std::string png;
+    if (!DrawRenderPlot(*mTimeline, MakePlotTitles(mOptions, *mInput, mTimeline->DurationSeconds()), png, error))
+      return Stop(error);
+    std::error_code ec;
+    if (!mPlotFile.file.Write(png, ec))
+      return Stop("cannot write " + Quoted(mPlotFile.path) + ": " + ec.message());
+  }
+  for (PendingOutput* output : mOutputs)
+    if (!output->path.empty() && !output->Commit(error))
+      return Stop(error);
+  return true;
+}
+
+void RenderJob::PrintSummary() const
+{
+  PrintRenderSummary(mOptions, *mInput, mInputMeter->Summary(), mOutputMeter->Summary(), mResult);
+}
+
+int RenderJob::Fail() const
+{
+  return mUsageLines ? FailUsage(kCommand, mError, kRenderUsage) : FailCommand(kCommand, mError, mErrorKind);
+}
+
 } // namespace
 
 int RunRender(Args args)
 {
-  constexpr const char* kCommand = "render";
   std::string error;
   bool usageError = false;
   const auto parsed = ParseRenderOptions(args, usageError, error);
@@ -130,113 +322,10 @@ int RunRender(Args args)
     std::fputs(RenderHelp().c_str(), stdout);
     return kExitOk;
   }
-
-  // No output may replace an input or another output; checked before anything is touched.
-  if (const auto clash = FindPathClash(
-        {{"IN", options.inputPath}, {"--sidechain", options.sidechainPath}, {"--state", options.settings.statePath}},
-        {{"OUT", options.outputPath},
-         {"--save-state", options.saveStatePath},
-         {"--meters", options.metersPath},
-         {"--save-input", options.saveInputPath},
-         {"--plot", options.plotPath}}))
-    return Fail(*clash);
-
-  // Inputs, each checked where it enters.
-  auto settings = ReadSettings(options.settings, usageError, error);
-  if (!settings)
-    return usageError ? FailUsage(kCommand, error, kRenderUsage) : Fail(error);
-  const auto input = OpenInput(options, error);
-  if (!input)
-    return Fail(error);
-  std::unique_ptr<AudioSource> sideChain;
-  if (!options.sidechainPath.empty() && !(sideChain = OpenAudioFile(options.sidechainPath, error)))
-    return Fail(error);
-  if (!CheckRates(*input, sideChain.get(), options, error))
-    return Fail(error);
-
-  // Output formats, before any work.
-  const int nChannels = input->NChannels();
-  const int rateHz = input->SampleRateHz();
-  const auto outFormat =
-    ChooseOutputFormat(options.outputPath, options.format, input->FileFormat(), nChannels, rateHz, error);
-  if (!outFormat)
-    return Fail(error);
-  std::optional<int> saveInputFormat;
-  if (!options.saveInputPath.empty() &&
-      !(saveInputFormat = ChooseOutputFormat(options.saveInputPath, options.format, *outFormat, nChannels, rateHz,
-                                             error)))
-    return Fail(error);
-
-  const auto plug = MakeSettledInstance(std::move(*settings), kCommand, error);
-  if (!plug)
-    return Fail(error);
-
-  // Every output is prepared (unnamed until committed) before the work, and committed at its end.
-  PendingOutput outFile{options.outputPath, {}};
-  PendingOutput stateFile{options.saveStatePath, {}};
-  PendingOutput inputCopyFile{options.saveInputPath, {}};
-  PendingOutput metersFile{options.metersPath, {}};
-  PendingOutput plotFile{options.plotPath, {}};
-  PendingOutput* const outputs[] = {&outFile, &stateFile, &inputCopyFile, &metersFile, &plotFile};
-  for (PendingOutput* output : outputs)
-    if (!output->path.empty() && !output->Open(error))
-      return Fail(error);
-
-  // The state after all settings, as a host would save it before playing.
-  if (!stateFile.path.empty())
-  {
-    const std::vector<uint8_t> state = CurrentState(*plug);
-    std::error_code ec;
-    if (!stateFile.file.Write(std::string_view(reinterpret_cast<const char*>(state.data()), state.size()), ec))
-      return Fail("cannot write " + Quoted(stateFile.path) + ": " + ec.message());
-  }
-  AudioWriter outWriter;
-  if (!outWriter.Open(outFile.file, *outFormat, nChannels, rateHz, outFile.path, error))
-    return Fail(error);
-  AudioWriter inputCopyWriter;
-  if (saveInputFormat &&
-      !inputCopyWriter.Open(inputCopyFile.file, *saveInputFormat, nChannels, rateHz, inputCopyFile.path, error))
-    return Fail(error);
-  std::optional<MeterCsvWriter> meters;
-  if (!metersFile.path.empty())
-    meters.emplace(metersFile.file, metersFile.path);
-
-  SignalMeter inputMeter(nChannels, rateHz);
-  SignalMeter outputMeter(nChannels, rateHz);
-  std::optional<RenderTimeline> timeline;
-  if (!plotFile.path.empty())
-    timeline.emplace(nChannels, rateHz);
-  const double expectedSeconds = static_cast<double>(input->ExpectedFrames()) / rateHz;
-  ProgressBar progress(input->ExpectedFrames(), expectedSeconds > kProgressMinSeconds);
-  RenderStreams streams;
-  streams.input = input.get();
-  streams.sideChain = sideChain.get();
-  streams.output = &outWriter;
-  streams.inputCopy = saveInputFormat ? &inputCopyWriter : nullptr;
-  streams.meters = meters ? &*meters : nullptr;
-  streams.inputMeter = &inputMeter;
-  streams.outputMeter = &outputMeter;
-  streams.timeline = timeline ? &*timeline : nullptr;
-  streams.progress = &progress;
-  RenderResult result;
-  if (!RenderThrough(*plug, streams, RenderSetup{options.blockSize, options.tempoBpm}, result, error))
-    return Fail(error);
-
-  if (!outWriter.Finish(error) || (saveInputFormat && !inputCopyWriter.Finish(error)))
-    return Fail(error);
-  if (timeline)
-  {
-    timeline->Finish();
-    std::string png;
-    if (!DrawRenderPlot(*timeline, MakePlotTitles(options, *input, timeline->DurationSeconds()), png, error))
-      return Fail(error);
-    std::error_code ec;
-    if (!plotFile.file.Write(png, ec))
-      return Fail("cannot write " + Quoted(plotFile.path) + ": " + ec.message());
-  }
-  for (PendingOutput* output : outputs)
-    if (!output->path.empty() && !output->Commit(error))
-      return Fail(error);
-  PrintSummary(options, *input, inputMeter.Summary(), outputMeter.Summary(), result);
+  RenderJob job(options);
+  if (!job.CheckInputs() || !job.ChooseOutputFormats() || !job.SettleInstance() || !job.PrepareOutputs() ||
+      !job.Render() || !job.Commit())
+    return job.Fail();
+  job.PrintSummary();
   return kExitOk;
 }

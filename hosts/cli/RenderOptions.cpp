@@ -66,7 +66,8 @@ constexpr const char* kRenderHelpOutro =
   "\n"
   "No output may name a file that is read (IN, --sidechain, --state) or another output.\n"
   "An output that is a symbolic link is written to the file it leads to; one that is a FIFO\n"
-  "or a device (/dev/stdout) is written directly. Errors go to stderr with exit status 2.\n"
+  "or a device (/dev/stdout) is written directly.\n";
+constexpr const char* kRenderHelpExample =
   "\n"
   "Example:\n"
   "  tidelark render --preset \"LUFS: -18 In -14 Out\" --set \"Clip=50\" mix.wav mix-out.wav\n";
@@ -78,7 +79,7 @@ std::string RenderHelp()
 {
   return std::string(kRenderUsage) + kRenderHelpIntro + std::to_string(MinInputRateHz()) + kRenderHelpAfterRate +
          kSettingsHelp + kRenderHelpAfterSettings + std::to_string(kMinLoudnessRateHz) + " to " +
-         std::to_string(kMaxLoudnessRateHz) + kRenderHelpOutro;
+         std::to_string(kMaxLoudnessRateHz) + kRenderHelpOutro + kExitStatusHelp + kRenderHelpExample;
 }
 
 std::optional<RenderOptions> ParseRenderOptions(Args args, bool& usageError, std::string& error)

@@ -12,22 +12,18 @@
 #include <CLI/CLI.hpp>
 
 #include "framework/files/OutputFile.h"
-#include "framework/graphics/IGEditorDelegate.h"
 #include "framework/graphics/IGraphics.h"
 #include "framework/graphics/OffscreenRender.h"
 #include "hosts/cli/AudioSource.h"
 #include "hosts/cli/CommandLine.h"
 #include "hosts/cli/Commands.h"
 #include "hosts/cli/DemoSignal.h"
-#include "hosts/cli/HostedInstance.h"
+#include "hosts/cli/EditorSession.h"
 #include "hosts/cli/InstanceSettings.h"
 #include "hosts/cli/NumberText.h"
 #include "hosts/cli/OfflineRenderer.h"
-#include "hosts/cli/PathClash.h"
 #include "hosts/cli/RenderOptions.h"
-#include "hosts/cli/SettingsOptions.h"
 #include "hosts/cli/TerminalText.h"
-#include "plugin/Tidelark.h"
 
 namespace
 {
@@ -51,7 +47,8 @@ std::string HelpText()
          "  --input FILE     the audio played before the picture is taken (default: the built-in demo)\n"
          "  --at SECONDS     how much of it is played (default 2; past its end: all of it)\n" +
          kSettingsHelp +
-         "  -h, --help       this help\n";
+         "  -h, --help       this help\n" +
+         kExitStatusHelp;
 }
 
 // A source that ends after a given number of frames of another.
@@ -93,14 +90,12 @@ int RunSnapshot(Args args)
   bool help = false;
   PrepareCommandParser(parser, help);
   float scale = 1.f;
-  std::string inputPath;
+  EditorSessionOptions sessionOptions;
   std::optional<std::string> atText;
   std::string outputPath;
-  SettingsOptions settingsOptions;
   parser.add_option("--scale", scale);
-  parser.add_option("--input", inputPath)->check(kFileName);
+  AddEditorSessionOptions(parser, sessionOptions);
   parser.add_option("--at", atText);
-  AddSettingsOptions(parser, settingsOptions);
   parser.add_option("file", outputPath)->check(kFileName);
   std::string error;
   if (!ParseCommandLine(parser, args, error))
@@ -124,14 +119,14 @@ int RunSnapshot(Args args)
     atSeconds = *parsed;
   }
   // The picture may not replace a file that is read; checked before anything is touched.
-  if (const auto clash =
-        FindPathClash({{"--input", inputPath}, {"--state", settingsOptions.statePath}}, {{"OUT.png", outputPath}}))
-    return FailCommand(kCommand, *clash);
+  if (const auto clash = FindSessionClash(sessionOptions, {{"OUT.png", outputPath}}))
+    return FailCommand(kCommand, *clash, EError::Usage);
 
   bool usageError = false;
-  auto settings = ReadSettings(settingsOptions, usageError, error);
+  auto settings = ReadSettings(sessionOptions.settings, usageError, error);
   if (!settings)
     return usageError ? FailUsage(kCommand, error, kSnapshotUsage) : FailCommand(kCommand, error);
+  const std::string& inputPath = sessionOptions.inputPath;
   std::unique_ptr<AudioSource> input =
     inputPath.empty() ? MemorySource(MakeDemoSignal()) : OpenAudioFile(inputPath, error);
   if (!input)
@@ -139,10 +134,11 @@ int RunSnapshot(Args args)
   if (!CheckInputRate(InputName(inputPath), input->SampleRateHz(), error))
     return FailCommand(kCommand, error);
 
-  const auto plug = MakeSettledInstance(std::move(*settings), kCommand, error);
-  if (!plug)
-    return FailCommand(kCommand, error);
-  IGraphics* g = OpenInstanceEditor(*plug, error);
+  EError kind = EError::Failure;
+  const auto session = EditorSession::Start(std::move(*settings), kCommand, kind, error);
+  if (!session)
+    return FailCommand(kCommand, error, kind);
+  IGraphics* g = session->OpenEditor(error);
   if (!g)
     return FailCommand(kCommand, error);
 
@@ -152,13 +148,13 @@ int RunSnapshot(Args args)
   RenderStreams streams;
   streams.input = &played;
   RenderResult result;
-  if (!RenderThrough(*plug, streams, RenderSetup{}, result, error))
+  if (!RenderThrough(session->Plug(), streams, RenderSetup{}, result, error))
     return FailCommand(kCommand, error);
 
   std::string png;
   if (!RenderToPNGBytes(*g, scale, png, error))
     return FailCommand(kCommand, error);
-  GetGraphicsEditor(*plug)->CloseEditor();
+  session->Close();
   std::error_code ec;
   if (!WriteWholeFile(outputPath, png, ec))
     return FailCommand(kCommand, "cannot write " + Quoted(outputPath) + ": " + ec.message());

@@ -2,10 +2,12 @@
 
 #include <csignal>
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "framework/files/OutputFile.h"
+#include "hosts/cli/CommandLine.h"
 #include "hosts/cli/Commands.h"
 #include "hosts/cli/TerminalText.h"
 
@@ -25,6 +27,9 @@ constexpr const char* kUsage =
   "  snapshot [OPTIONS] OUT.png  the editor drawn to a PNG image (see 'tidelark snapshot --help')\n"
   "\n"
   "Run 'tidelark COMMAND --help' for a command's options.\n";
+
+// The whole help: the usage lines, then the exit statuses.
+std::string ToolHelp() { return std::string(kUsage) + kExitStatusHelp; }
 } // namespace
 
 int main(int argc, char** argv)
@@ -38,13 +43,13 @@ int main(int argc, char** argv)
   if (args.empty())
   {
     std::fputs(kUsage, stderr);
-    return kExitFailure;
+    return ExitStatus(EError::Usage);
   }
   const std::string_view command = args.front();
   const Args rest(args.data() + 1, args.size() - 1);
   if (command == "--help" || command == "-h" || command == "help")
   {
-    std::fputs(kUsage, stdout);
+    std::fputs(ToolHelp().c_str(), stdout);
     return kExitOk;
   }
   if (command == "info")
@@ -62,5 +67,5 @@ int main(int argc, char** argv)
   if (command == "live")
     return RunLive(rest);
   std::fprintf(stderr, "tidelark: unknown command %s\n\n%s", Quoted(command).c_str(), kUsage);
-  return kExitFailure;
+  return ExitStatus(EError::Usage);
 }

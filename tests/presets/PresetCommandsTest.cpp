@@ -147,47 +147,49 @@ TEST_F(PresetCommandsTest, BadArgumentsFailWithAReasonAndWriteNothing)
   {
     std::vector<std::string_view> args;
     const char* reason;
-    bool usage = false; // a mistake in the command line's form: the usage lines follow
+    // A usage error (status 2), followed by the usage lines when the command line's form is wrong;
+    // or a failure to do the work (status 1).
+    enum { Failure, Usage, UsageLines } answer;
   };
   const Case cases[] = {
-    {{}, "usage:", true},
-    {{"frobnicate"}, "unknown action", true},
-    {{"save"}, "expected a slot number and a name (see 'tidelark preset save --help')", true},
-    {{"save", "3"}, "expected a slot number and a name", true},
-    {{"save", "3", "a", "b"}, "expected a slot number and a name", true},
-    {{"save", "40", "x"}, "slot '40' is not a number from 0 to 39", true},
-    {{"save", "-1", "x"}, "slot '-1'", true},
-    {{"save", "3x", "x"}, "slot '3x'", true},
-    {{"save", "", "x"}, "slot ''", true},
-    {{"save", "3", "x", "--set"}, "option --set needs a value", true},
-    {{"save", "3", "x", "--slot", "two"}, "--slot needs a slot number, not 'two'", true},
-    {{"save", "3", "x", "--set", "Nope=1"}, "unknown parameter 'Nope'"},
-    {{"save", "3", "x", "--set", "L Attack=fast"}, "is not a number"},
-    {{"save", "3", "x", "--set", "OverSampling=2", "--set", "Nope=1"}, "unknown parameter 'Nope'"},
-    {{"save", "3", "x", "--state", missing}, "no such file"},
-    {{"save", "3", "x", "--state", shortPath}, "is 100 bytes"},
-    {{"save", "3", "x", "--bogus"}, "unknown option '--bogus'", true},
-    {{"save", "3", "caf\xE9"}, "not valid UTF-8"},
-    {{"reset"}, "expected one slot number (see 'tidelark preset reset --help')", true},
-    {{"reset", "99"}, "slot '99'", true},
-    {{"reset", "1", "2"}, "expected one slot number", true},
-    {{"reset", "1", "--set", "Clip=1"}, "unknown option '--set'", true},
+    {{}, "usage:", Case::UsageLines},
+    {{"frobnicate"}, "unknown action", Case::UsageLines},
+    {{"save"}, "expected a slot number and a name (see 'tidelark preset save --help')", Case::UsageLines},
+    {{"save", "3"}, "expected a slot number and a name", Case::UsageLines},
+    {{"save", "3", "a", "b"}, "expected a slot number and a name", Case::UsageLines},
+    {{"save", "40", "x"}, "slot '40' is not a number from 0 to 39", Case::UsageLines},
+    {{"save", "-1", "x"}, "slot '-1'", Case::UsageLines},
+    {{"save", "3x", "x"}, "slot '3x'", Case::UsageLines},
+    {{"save", "", "x"}, "slot ''", Case::UsageLines},
+    {{"save", "3", "x", "--set"}, "option --set needs a value", Case::UsageLines},
+    {{"save", "3", "x", "--slot", "two"}, "--slot needs a slot number, not 'two'", Case::UsageLines},
+    {{"save", "3", "x", "--set", "Nope=1"}, "unknown parameter 'Nope'", Case::Usage},
+    {{"save", "3", "x", "--set", "L Attack=fast"}, "is not a number", Case::Usage},
+    {{"save", "3", "x", "--set", "OverSampling=2", "--set", "Nope=1"}, "unknown parameter 'Nope'", Case::Usage},
+    {{"save", "3", "x", "--state", missing}, "no such file", Case::Failure},
+    {{"save", "3", "x", "--state", shortPath}, "is 100 bytes", Case::Failure},
+    {{"save", "3", "x", "--bogus"}, "unknown option '--bogus'", Case::UsageLines},
+    {{"save", "3", "caf\xE9"}, "not valid UTF-8", Case::Usage},
+    {{"reset"}, "expected one slot number (see 'tidelark preset reset --help')", Case::UsageLines},
+    {{"reset", "99"}, "slot '99'", Case::UsageLines},
+    {{"reset", "1", "2"}, "expected one slot number", Case::UsageLines},
+    {{"reset", "1", "--set", "Clip=1"}, "unknown option '--set'", Case::UsageLines},
   };
   const std::string usage = "usage: tidelark preset save [OPTIONS] N NAME\n       tidelark preset reset N\n";
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.args.empty() ? std::string("(none)") : std::string(c.args.back()));
     const RunResult r = RunCommand(RunPreset, c.args);
-    EXPECT_EQ(r.status, kExitFailure);
+    EXPECT_EQ(r.status, c.answer == Case::Failure ? kExitFailure : kExitUsage);
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
-    if (c.usage)
+    if (c.answer == Case::UsageLines)
       EXPECT_TRUE(r.err.ends_with(usage)) << r.err;
     else
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_FALSE(fs::exists(PresetFolder()));
   }
   const RunResult extra = RunCommand(RunPresets, {"extra"});
-  EXPECT_EQ(extra.status, kExitFailure);
+  EXPECT_EQ(extra.status, kExitUsage);
   EXPECT_NE(extra.err.find("unexpected argument 'extra'"), std::string::npos);
 }
 

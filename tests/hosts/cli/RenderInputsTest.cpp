@@ -45,7 +45,7 @@ TEST(RenderInputs, EverySampleRateIsRenderedOrRefusedAndTheSummaryNamesNoFigureT
     const CliResult r = cli.Run({"render", "--meters", "m.csv", "in.wav", "out.wav"});
     if (!c.rendered)
     {
-      EXPECT_EQ(r.exitStatus, 2) << r.err;
+      EXPECT_EQ(r.exitStatus, 1) << r.err;
       EXPECT_NE(r.err.find("is at " + std::to_string(c.rateHz) + " Hz"), std::string::npos) << r.err;
       EXPECT_NE(r.err.find("from 2500 Hz"), std::string::npos) << r.err;
       continue;
@@ -100,6 +100,7 @@ TEST(RenderInputs, RefusedInputIsQuotedWithControlCharactersEscaped)
   {
     std::vector<std::string> args;
     const char* shown;
+    int exitStatus = 2; // a usage error; 1 for a file that cannot be read
   };
   const Case cases[] = {
     {{"render", "--set", "Clip=\x1b[2J", "in.wav", "out.wav"}, "'\\x1b[2J'"},
@@ -107,7 +108,7 @@ TEST(RenderInputs, RefusedInputIsQuotedWithControlCharactersEscaped)
     {{"render", "--set", "Clip\t1", "in.wav", "out.wav"}, "'Clip\\t1'"},
     {{"render", "--preset", "\x07\x7f", "in.wav", "out.wav"}, "'\\x07\\x7f'"},
     {{"render", "--\x1b]0;x\x07", "in.wav", "out.wav"}, "'--\\x1b]0;x\\x07'"},
-    {{"render", "in\r.wav", "out.wav"}, "'in\\r.wav'"},
+    {{"render", "in\r.wav", "out.wav"}, "'in\\r.wav'", 1},
     {{"render", "--tempo", "\xc2\x9b" "1", "in.wav", "out.wav"}, "'\\xc2\\x9b1'"},
     {{"preset", "save", "4\n", "name"}, "'4\\n'"},
     {{"nonsense\x1b"}, "'nonsense\\x1b'"},
@@ -118,7 +119,7 @@ TEST(RenderInputs, RefusedInputIsQuotedWithControlCharactersEscaped)
     const CliRunner cli;
     WriteTestAudio(cli.Path("in.wav"), MakeTestSignal(2, 48000, 0.05));
     const CliResult r = cli.Run(c.args);
-    EXPECT_EQ(r.exitStatus, 2);
+    EXPECT_EQ(r.exitStatus, c.exitStatus);
     EXPECT_NE(r.err.find(c.shown), std::string::npos) << r.err;
     // The first line is the message; nothing in it acts on a terminal.
     const std::string message = r.err.substr(0, r.err.find('\n'));

@@ -67,7 +67,7 @@ TEST(RenderOutputs, ALinkToAFolderIsAClearError)
   fs::create_directory(cli.Dir() / "folder");
   fs::create_symlink("folder", cli.Dir() / "link.wav");
   const CliResult r = cli.Run({"render", "in.wav", "link.wav"});
-  EXPECT_EQ(r.exitStatus, 2);
+  EXPECT_EQ(r.exitStatus, 1);
   EXPECT_NE(r.err.find("'link.wav'"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("directory"), std::string::npos) << r.err;
   EXPECT_TRUE(fs::is_empty(cli.Dir() / "folder"));
@@ -165,7 +165,7 @@ TEST(RenderOutputs, AFileSizeLimitIsAClearErrorAndLeavesNothing)
   const auto before = cli.Files();
   const CliResult r =
     cli.Run({"render", "--meters", "m.csv", "--save-input", "copy.wav", "in.wav", "out.wav"}, {.fileSizeBytes = 65536});
-  EXPECT_EQ(r.exitStatus, 2) << r.err;
+  EXPECT_EQ(r.exitStatus, 1) << r.err;
   EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
   EXPECT_EQ(cli.Files(), before);
 }

@@ -266,7 +266,7 @@ TEST(RenderPlot, AnUnwritablePlotIsAClearErrorAndLeavesNothing)
     std::filesystem::create_directory(cli.Dir() / "folder");
     const auto before = cli.Files();
     const CliResult r = cli.Run({"render", "--meters", "m.csv", "--plot", c.path, "in.wav", "out.wav"});
-    EXPECT_EQ(r.exitStatus, 2);
+    EXPECT_EQ(r.exitStatus, 1);
     EXPECT_NE(r.err.find(std::string("cannot write '") + c.path + "': " + c.reason), std::string::npos) << r.err;
     EXPECT_EQ(cli.Files(), before);
     EXPECT_TRUE(std::filesystem::is_empty(cli.Dir() / "folder"));

@@ -51,7 +51,8 @@ TEST(SnapshotCommand, RefusesWhatItCannotDo)
   {
     std::vector<std::string> args;
     const char* message;
-    bool usage;
+    bool usage;          // the usage lines follow the message
+    int exitStatus = 2;  // a usage error; 1 for a file that cannot be read
   } cases[] = {
     {{"snapshot"}, "no output file given", true},
     {{"snapshot", "--scale", "0", "e.png"}, "--scale must be from 0.5 to 4", true},
@@ -60,13 +61,13 @@ TEST(SnapshotCommand, RefusesWhatItCannotDo)
     {{"snapshot", "--at", "-1", "e.png"}, "--at must be", true},
     {{"snapshot", "--at", "", "e.png"}, "--at must be", true},
     {{"snapshot", "--at", "2s", "e.png"}, "--at must be", true},
-    {{"snapshot", "--input", "missing.wav", "e.png"}, "missing.wav", false},
+    {{"snapshot", "--input", "missing.wav", "e.png"}, "missing.wav", false, 1},
     {{"snapshot", "--set", "Nothing=1", "e.png"}, "Nothing", false},
   };
   for (const auto& c : cases)
   {
     const CliResult r = cli.Run(c.args);
-    EXPECT_EQ(r.exitStatus, 2) << c.message;
+    EXPECT_EQ(r.exitStatus, c.exitStatus) << c.message;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("usage: tidelark snapshot") != std::string::npos, c.usage) << r.err;
   }

@@ -176,23 +176,23 @@ TEST_F(LiveWithJack, ListsTheServersDevices)
 TEST_F(LiveWithJack, RefusesWhatTheDeviceCannotDo)
 {
   ASSERT_TRUE(mTool->Run({"live", "--backend", "jack", "--no-window", "--device", "nowhere"}, kExitLimit));
-  EXPECT_EQ(mTool->ExitStatus(), 2);
+  EXPECT_EQ(mTool->ExitStatus(), 1);
   EXPECT_EQ(mTool->Err(), "tidelark live: no audio device 'nowhere' (jack; see --list-devices)\n");
 
   ASSERT_TRUE(mTool->Run({"live", "--backend", "jack", "--no-window", "--device", "7"}, kExitLimit));
-  EXPECT_EQ(mTool->ExitStatus(), 2);
+  EXPECT_EQ(mTool->ExitStatus(), 1);
   EXPECT_EQ(mTool->Err(), "tidelark live: no audio device '7' (jack; see --list-devices)\n");
 
   // A JACK server runs at one rate only.
   ASSERT_TRUE(mTool->Run({"live", "--backend", "jack", "--no-window", "--rate", "44100"}, kExitLimit));
-  EXPECT_EQ(mTool->ExitStatus(), 2);
+  EXPECT_EQ(mTool->ExitStatus(), 1);
   EXPECT_EQ(mTool->Err(), "tidelark live: audio device 'system' does not run at 44100 Hz (it runs at 48000 Hz)\n");
 
   // A file at another rate than the device's is not resampled.
   const std::string input = mTool->Path("44k.wav");
   WriteTestAudio(input, MakeTestSignal(1, 44100, 0.5));
   ASSERT_TRUE(mTool->Run({"live", "--backend", "jack", "--no-window", "--input", input}, kExitLimit));
-  EXPECT_EQ(mTool->ExitStatus(), 2);
+  EXPECT_EQ(mTool->ExitStatus(), 1);
   EXPECT_EQ(mTool->Err(), "tidelark live: '" + input + "' is at 44100 Hz but 'system' runs at 48000 Hz\n");
   EXPECT_FALSE(std::filesystem::exists(mTool->StatePath())) << "nothing ran, so nothing is saved";
 }
@@ -205,7 +205,7 @@ TEST_F(LiveWithJack, StopsWithAMessageWhenTheServerGoesAway)
   ASSERT_FALSE(StartRunning({"--set", "L Threshold=7"}, observer).empty()) << mTool->Err();
   mServer->Stop();
   ASSERT_TRUE(mTool->WaitForExit(kExitLimit)) << "the tool did not stop";
-  EXPECT_EQ(mTool->ExitStatus(), 2);
+  EXPECT_EQ(mTool->ExitStatus(), 1);
   EXPECT_NE(mTool->Err().find("tidelark live: the audio stream on 'system' stopped: the device is gone (the JACK "
                               "server stopped)\n"),
             std::string::npos)
@@ -257,7 +257,7 @@ TEST_F(LiveWithJack, KeepsTheStateBetweenRuns)
   ASSERT_FALSE(StartRunning({}, observer).empty()) << mTool->Err();
   mTool->Signal(SIGTERM);
   ASSERT_TRUE(mTool->WaitForExit(kExitLimit));
-  EXPECT_EQ(mTool->ExitStatus(), 2) << "the state cannot be saved there";
+  EXPECT_EQ(mTool->ExitStatus(), 1) << "the state cannot be saved there";
   EXPECT_NE(mTool->Err().find("ignoring the saved state: cannot open state file"), std::string::npos) << mTool->Err();
 }
 
