@@ -253,6 +253,54 @@ TEST_F(ClapPluginTest, Renders32BitAsTheCoreWithinFloatRounding)
   }
 }
 
+// Buffers as hosts may hand them: the same 64-bit buffer for input and output (in place), and
+// channels flagged constant, of which only the first sample counts.
+TEST_F(ClapPluginTest, ReadsInPlaceAndConstantBuffersAsTheirSamples)
+{
+  constexpr uint32_t kFrames = 4000;
+  const Stereo piece = Head(sDemo, kFrames);
+  const Stereo constant = {std::vector<double>(kFrames, 0.25), std::vector<double>(kFrames, -0.5)};
+  struct BufferCase
+  {
+    const char* what;
+    bool inPlace;
+    bool constantInput;
+  };
+  for (const BufferCase& c : {BufferCase{"in place", true, false}, BufferCase{"constant", false, true}})
+  {
+    SCOPED_TRACE(c.what);
+    const Stereo reference = RenderCore(c.constantInput ? constant : piece, kSettings);
+    auto instance = NewActive();
+    instance->Flush(AsEvents(kSettings));
+    Stereo buffers = c.constantInput ? Stereo{{0.25, 99.0}, {-0.5, -99.0}} : piece; // beyond the first: junk
+    Stereo out(2, std::vector<double>(kFrames));
+    for (uint32_t start = 0; start < kFrames; start += kMaxFrames)
+    {
+      const uint32_t frames = std::min(kMaxFrames, kFrames - start);
+      const uint32_t at = c.constantInput ? 0 : start;
+      double* in[2] = {buffers[0].data() + at, buffers[1].data() + at};
+      double* outs[2] = {c.inPlace ? in[0] : out[0].data() + start, c.inPlace ? in[1] : out[1].data() + start};
+      clap_audio_buffer_t inputs[1] = {};
+      inputs[0].data64 = in;
+      inputs[0].channel_count = 2;
+      inputs[0].constant_mask = c.constantInput ? 3 : 0;
+      clap_audio_buffer_t outputs[1] = {};
+      outputs[0].data64 = outs;
+      outputs[0].channel_count = 2;
+      outputs[0].constant_mask = 3; // the plug-in clears what it does not promise
+      clap_process_t process{};
+      process.frames_count = frames;
+      process.audio_inputs = inputs;
+      process.audio_inputs_count = 1;
+      process.audio_outputs = outputs;
+      process.audio_outputs_count = 1;
+      ASSERT_EQ(instance->Plugin()->process(instance->Plugin(), &process), CLAP_PROCESS_CONTINUE);
+      EXPECT_EQ(outputs[0].constant_mask, 0u);
+    }
+    ExpectBitEqual(c.inPlace ? buffers : out, reference, c.what);
+  }
+}
+
 // The plug-in's coupling moves other parameters: the host hears them at the change's frame.
 TEST_F(ClapPluginTest, CoupledValuesReachTheHostAsEvents)
 {
