@@ -56,10 +56,11 @@ protected:
   static inline Stereo sDemo;
 };
 
-// Non-default settings that change the sound, and changes inside the render at frames that fall
+// Non-default settings that change the sound (the left release synchronised to the host's tempo),
+// and changes inside the render at frames that fall
 // at a block's start, inside a block and at a block's last frame.
 const std::vector<Change> kSettings = {
-  {0, kLThreshold, 20.0}, {0, kInputGain, 3.0}, {0, kLSyncRelease, 3.0}, {0, kLAttack, 2.5},
+  {0, kLThreshold, 20.0}, {0, kInputGain, 3.0}, {0, kLAutoRelease, 1.0}, {0, kLSyncRelease, 3.0}, {0, kLAttack, 2.5},
 };
 const std::vector<Change> kChangesInside = {
   {5000, kLThreshold, 28.0}, {12345, kOutputGain, -4.5}, {20479, kInputGain, 6.0}, {40000, kLSyncRelease, 0.0},
