@@ -1,5 +1,6 @@
 // The one exported symbol, clap_entry, with the factory and the C callbacks behind it.
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
