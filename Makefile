@@ -4,7 +4,7 @@ RELEASE := build/release
 ASAN := build/asan
 PLAIN := build/plain
 
-.PHONY: deps build run test bench clean install-lv2
+.PHONY: deps build run test bench clean install-lv2 install-clap
 
 deps:
 	@bash scripts/install-deps.sh
@@ -48,9 +48,18 @@ install-lv2: deps $(RELEASE)/build.ninja
 	rm -rf "$(LV2_INSTALL_DIR)/tidelark.lv2"
 	cp -R $(RELEASE)/lv2/tidelark.lv2 "$(LV2_INSTALL_DIR)/"
 
+# The CLAP plug-in, built and copied to $(CLAP_INSTALL_DIR) (default ~/.clap), replacing an earlier copy.
+CLAP_INSTALL_DIR ?= $(HOME)/.clap
+install-clap: deps $(RELEASE)/build.ninja
+	cmake --build $(RELEASE) -j $(JOBS) --target tidelark_clap
+	mkdir -p "$(CLAP_INSTALL_DIR)"
+	cp $(RELEASE)/clap/Tidelark.clap "$(CLAP_INSTALL_DIR)/Tidelark.clap.tmp"
+	mv -f "$(CLAP_INSTALL_DIR)/Tidelark.clap.tmp" "$(CLAP_INSTALL_DIR)/Tidelark.clap"
+
 bench: build
 	$(RELEASE)/bench/tidelark_bench
 	$(RELEASE)/bench/tidelark_lv2_bench
+	$(RELEASE)/bench/tidelark_clap_bench
 	$(RELEASE)/bench/tidelark_graphics_bench
 
 clean:

@@ -1,0 +1,42 @@
+// What the CLAP wrapper needs from Tidelark: its identifier, features and the factory.
+
+#include <clap/plugin-features.h>
+
+#include "framework/clap/CLAPPlugFactory.h"
+#include "plugin/Parameters.h"
+#include "plugin/Tidelark.h"
+
+namespace
+{
+const char* const kFeatures[] = {
+  CLAP_PLUGIN_FEATURE_AUDIO_EFFECT,
+  CLAP_PLUGIN_FEATURE_COMPRESSOR,
+  CLAP_PLUGIN_FEATURE_STEREO,
+  nullptr,
+};
+
+// The editor's size and the A/B slot shown in it are the user's view, not the sound: a host
+// records no automation of them.
+bool HostAutomates(int paramIdx) { return paramIdx != kPluginScale && paramIdx != kComparisonSlot; }
+} // namespace
+
+const CLAPPlugInfo& GetCLAPPlugInfo()
+{
+  static const CLAPPlugInfo info = {
+    .config = &TidelarkConfig(),
+    .id = "com.quillmere.tidelark",
+    .url = "",
+    .description = "Stereo compressor",
+    .features = kFeatures,
+    .hostAutomates = HostAutomates,
+  };
+  return info;
+}
+
+// No start-up user preset and no editor: the instance starts at the declared defaults.
+CLAPPlugObject MakeCLAPPlug()
+{
+  auto* plug = new Tidelark();
+  plug->SetFormatText("CLAP");
+  return {std::unique_ptr<IPluginBase>(plug), plug};
+}

@@ -1,0 +1,98 @@
+#pragma once
+// A small CLAP host for the tests: loads a plug-in library (or takes an entry linked in), makes
+// instances, and hands them audio with events in the order hosts do.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <clap/entry.h>
+#include <clap/ext/audio-ports.h>
+#include <clap/ext/latency.h>
+#include <clap/ext/params.h>
+#include <clap/ext/state.h>
+#include <clap/plugin-factory.h>
+
+// The library at path, loaded with dlopen; its entry is initialised and deinitialised.
+class ClapModule
+{
+public:
+  explicit ClapModule(const std::string& path);
+  ~ClapModule();
+  ClapModule(const ClapModule&) = delete;
+  ClapModule& operator=(const ClapModule&) = delete;
+
+  const clap_plugin_entry_t* Entry() const { return mEntry; }
+  const std::string& Error() const { return mError; }
+
+private:
+  void* mHandle = nullptr;
+  const clap_plugin_entry_t* mEntry = nullptr;
+  std::string mError;
+};
+
+// A parameter change for a block: frame, id, value (the bypass switch included).
+struct ClapParamEvent
+{
+  uint32_t time;
+  clap_id id;
+  double value;
+};
+
+// The host side of one instance: created, initialised and with its extensions looked up; the
+// instance is destroyed with it (deactivated first when active).
+class ClapInstance
+{
+public:
+  explicit ClapInstance(const clap_plugin_entry_t& entry);
+  ~ClapInstance();
+  ClapInstance(const ClapInstance&) = delete;
+  ClapInstance& operator=(const ClapInstance&) = delete;
+
+  const clap_plugin_t* Plugin() const { return mPlugin; }
+  const clap_plugin_params_t* Params() const { return mParams; }
+  const clap_plugin_audio_ports_t* Ports() const { return mPorts; }
+  const clap_plugin_state_t* State() const { return mState; }
+  const clap_plugin_latency_t* Latency() const { return mLatency; }
+
+  bool Activate(double sampleRate, uint32_t maxFrames);
+  void Deactivate();
+
+  // One block of 64-bit (or 32-bit) audio: main in, side-chain in (empty vectors: no port
+  // buffers for that port), out; events sorted by time. Returns the process status; the events
+  // the plug-in sent are in SentEvents().
+  int Process64(const std::vector<const double*>& in, const std::vector<const double*>& sideChain,
+                const std::vector<double*>& out, uint32_t frames, const std::vector<ClapParamEvent>& events = {},
+                double tempo = 0.0);
+  int Process32(const std::vector<const float*>& in, const std::vector<const float*>& sideChain,
+                const std::vector<float*>& out, uint32_t frames, const std::vector<ClapParamEvent>& events = {});
+  // Events through params.flush (no audio).
+  void Flush(const std::vector<ClapParamEvent>& events);
+  const std::vector<ClapParamEvent>& SentEvents() const { return mSent; }
+
+  double Value(clap_id id) const;
+  std::vector<uint8_t> SaveState() const;
+  bool LoadState(const std::vector<uint8_t>& bytes);
+  int Rescans() const { return mRescans; }
+
+private:
+  static const void* HostExtension(const clap_host_t* host, const char* id);
+  static uint32_t InSize(const clap_input_events_t* list);
+  static const clap_event_header_t* InGet(const clap_input_events_t* list, uint32_t index);
+  static bool OutPush(const clap_output_events_t* list, const clap_event_header_t* event);
+  void SetEvents(const std::vector<ClapParamEvent>& events);
+
+  clap_host_t mHost{};
+  const clap_plugin_t* mPlugin = nullptr;
+  const clap_plugin_params_t* mParams = nullptr;
+  const clap_plugin_audio_ports_t* mPorts = nullptr;
+  const clap_plugin_state_t* mState = nullptr;
+  const clap_plugin_latency_t* mLatency = nullptr;
+  bool mActive = false;
+  bool mProcessing = false;
+  int mRescans = 0;
+  std::vector<clap_event_param_value_t> mEvents;
+  std::vector<ClapParamEvent> mSent;
+  clap_input_events_t mIn{};
+  clap_output_events_t mOut{};
+};
