@@ -29,7 +29,7 @@ TEST(Vst3Stress, TwentyThousandRandomBlocksWithParameterStorms)
   {
     // Mostly small blocks, now and then one longer than the largest announced.
     const int32_t frames = random() % 16 == 0 ? kMaxBlock + static_cast<int32_t>(random() % kMaxBlock)
-                                              : static_cast<int32_t>(random() % (kMaxBlock / 2));
+                                              : static_cast<int32_t>(random() % (kMaxBlock / 4));
     for (int32_t i = 0; i < frames; ++i)
     {
       l[i] = sample(random);

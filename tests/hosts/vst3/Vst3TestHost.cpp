@@ -36,7 +36,8 @@ v3_result V3_API StreamRead(void* self, void* buffer, int32_t n, int32_t* got)
 {
   auto& s = *static_cast<MemoryStream*>(self);
   const size_t count = std::min(static_cast<size_t>(std::max(n, 0)), s.data.size() - s.pos);
-  std::memcpy(buffer, s.data.data() + s.pos, count);
+  if (count > 0)
+    std::memcpy(buffer, s.data.data() + s.pos, count);
   s.pos += count;
   if (got)
     *got = static_cast<int32_t>(count);
