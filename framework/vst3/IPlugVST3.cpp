@@ -205,6 +205,12 @@ IPlugVST3::IPlugVST3(Vst3PlugObject plug)
   , mContextRequirements{&kContextRequirementsTable, this}
   , mPlug(std::move(plug))
 {
+  for (const IOConfig& config :
+       ParseChannelIOStr(mPlug.base->GetConfig().channelIOStr).value_or(std::vector<IOConfig>{}))
+  {
+    if (config.inBuses.size() == 2 && config.outBuses.size() == 1)
+      mIOConfigs.push_back(config);
+  }
   mPlug.base->SetFormatText("VST3");
   mPlug.base->SetHostParamLink(this);
   SetupProcessing(nullptr);
@@ -283,7 +289,7 @@ v3_result IPlugVST3::BusInfo(int32_t mediaType, int32_t direction, int32_t index
   *info = {};
   info->media_type = V3_AUDIO;
   info->direction = direction;
-  info->channel_count = 2;
+  info->channel_count = BusChannels(direction, index);
   const bool sideChain = direction == V3_INPUT && index == 1;
   info->bus_type = sideChain ? V3_AUX : V3_MAIN;
   info->flags = sideChain ? 0 : V3_DEFAULT_ACTIVE;
@@ -304,7 +310,10 @@ v3_result IPlugVST3::ActivateBus(int32_t mediaType, int32_t direction, int32_t i
 v3_result IPlugVST3::SetActive(bool state)
 {
   if (state && !mActive)
+  {
+    ApplyChannelConnections();
     mPlug.processor->OnReset();
+  }
   mActive = state;
   return V3_OK;
 }
@@ -344,20 +353,49 @@ v3_result IPlugVST3::GetState(v3_bstream** stream)
   return WriteAll(stream, chunk.data(), static_cast<int32_t>(chunk.size())) ? V3_OK : V3_FALSE;
 }
 
+int IPlugVST3::BusChannels(int32_t direction, int32_t index) const
+{
+  if (direction == V3_INPUT)
+    return index == 0 ? mMainChannels : index == 1 ? mSideChainChannels : 0;
+  return direction == V3_OUTPUT && index == 0 ? mOutChannels : 0;
+}
+
+void IPlugVST3::ApplyChannelConnections()
+{
+  IPlugProcessor& processor = *mPlug.processor;
+  processor.SetChannelConnections(kInput, mMainChannels + (mSideChainActive ? mSideChainChannels : 0));
+  processor.SetChannelConnections(kOutput, mOutChannels);
+}
+
+// Mono and stereo buses, in the combinations the plug-in's channel configurations allow
+// (main input, side-chain, output); anything else is refused and the arrangement stays.
 v3_result IPlugVST3::SetBusArrangements(const v3_speaker_arrangement* inputs, int32_t nInputs,
                                         const v3_speaker_arrangement* outputs, int32_t nOutputs)
 {
-  constexpr v3_speaker_arrangement kStereo = V3_SPEAKER_L | V3_SPEAKER_R;
   if (nInputs != 2 || nOutputs != 1 || !inputs || !outputs)
     return V3_FALSE;
-  return inputs[0] == kStereo && inputs[1] == kStereo && outputs[0] == kStereo ? V3_OK : V3_FALSE;
+  const auto channels = [](v3_speaker_arrangement a)
+  { return a == V3_SPEAKER_M ? 1 : a == (V3_SPEAKER_L | V3_SPEAKER_R) ? 2 : 0; };
+  const int main = channels(inputs[0]), sideChain = channels(inputs[1]), out = channels(outputs[0]);
+  for (const IOConfig& config : mIOConfigs)
+  {
+    if (config.inBuses[0] == main && config.inBuses[1] == sideChain && config.outBuses[0] == out && main > 0 &&
+        sideChain > 0 && out > 0)
+    {
+      mMainChannels = main;
+      mSideChainChannels = sideChain;
+      mOutChannels = out;
+      return V3_OK;
+    }
+  }
+  return V3_FALSE;
 }
 
 v3_result IPlugVST3::GetBusArrangement(int32_t direction, int32_t index, v3_speaker_arrangement* arrangement) const
 {
   if (!arrangement || index < 0 || index >= BusCount(V3_AUDIO, direction))
     return V3_INVALID_ARG;
-  *arrangement = V3_SPEAKER_L | V3_SPEAKER_R;
+  *arrangement = BusChannels(direction, index) == 1 ? V3_SPEAKER_M : V3_SPEAKER_L | V3_SPEAKER_R;
   return V3_OK;
 }
 
@@ -380,10 +418,8 @@ v3_result IPlugVST3::SetupProcessing(const v3_process_setup* setup)
     for (auto& buffer : *buffers)
       buffer.assign(static_cast<size_t>(mMaxBlock), 0.0);
   }
-  IPlugProcessor& processor = *mPlug.processor;
-  processor.SetBlockSize(mMaxBlock);
-  processor.SetChannelConnections(kInput, processor.MaxNChannels(kInput));
-  processor.SetChannelConnections(kOutput, processor.MaxNChannels(kOutput));
+  mPlug.processor->SetBlockSize(mMaxBlock);
+  ApplyChannelConnections();
   return V3_OK;
 }
 

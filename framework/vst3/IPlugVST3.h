@@ -20,6 +20,7 @@
 #include <travesty/edit_controller.h>
 #include <travesty/unit.h>
 
+#include "framework/plug/ChannelIO.h"
 #include "framework/plug/IHostParamLink.h"
 #include "framework/vst3/Vst3PlugFactory.h"
 
@@ -77,6 +78,10 @@ private:
   v3_result SetBusArrangements(const v3_speaker_arrangement* inputs, int32_t nInputs,
                                const v3_speaker_arrangement* outputs, int32_t nOutputs);
   v3_result GetBusArrangement(int32_t direction, int32_t index, v3_speaker_arrangement* arrangement) const;
+  // The channels of an audio bus in the arrangement in use (0 for no such bus).
+  int BusChannels(int32_t direction, int32_t index) const;
+  // Setup thread: the processor's connected channels from the arrangement and the active buses.
+  void ApplyChannelConnections();
   v3_result SetupProcessing(const v3_process_setup* setup);
   v3_result Process(v3_process_data* data);
   void ApplyChangesAt(int32_t offset, int32_t nFrames);
@@ -119,6 +124,13 @@ private:
   int mMaxBlock = 1024;
   int32_t mSampleSize = V3_SAMPLE_32;
   bool mSideChainActive = false;
+  // The plug-in's channel configurations with a side-chain bus (VST3 always lists that bus), and
+  // the channels of the main input, side-chain and output in use (stereo until the host sets
+  // another arrangement that one of the configurations allows).
+  std::vector<IOConfig> mIOConfigs;
+  int mMainChannels = 2;
+  int mSideChainChannels = 2;
+  int mOutChannels = 2;
   bool mActive = false;
   std::atomic<bool> mBypass{false};
   std::array<std::vector<double>, 2> mMainBuffers;

@@ -140,6 +140,8 @@ void IPlugVST3::ProcessPiece(const v3_process_data& data, int32_t start, int32_t
   const bool sideChain = mSideChainActive && data.num_input_buses > 1;
   for (int ch = 0; ch < kChannels; ++ch)
   {
+    if (ch >= mMainChannels && ch >= mSideChainChannels && ch >= mOutChannels)
+      break;
     const auto read = [&](int bus, std::vector<double>& buffer) -> const double*
     {
       const void* src = Channel(data.inputs, data.num_input_buses, bus, ch);
@@ -151,17 +153,18 @@ void IPlugVST3::ProcessPiece(const v3_process_data& data, int32_t start, int32_t
         std::copy_n(static_cast<const float*>(src) + start, nFrames, buffer.data());
       return buffer.data();
     };
-    mainIn[ch] = read(0, mMainBuffers[ch]);
-    if (sideChain)
+    if (ch < mMainChannels)
+      mainIn[ch] = read(0, mMainBuffers[ch]);
+    if (sideChain && ch < mSideChainChannels)
       sideChainIn[ch] = read(1, mSideChainBuffers[ch]);
     void* dst = const_cast<void*>(Channel(data.outputs, data.num_output_buses, 0, ch));
     outs[ch] = wide && dst ? static_cast<double*>(dst) + start : mOutBuffers[ch].data();
   }
-  mPlug.processor->ProcessBuses(mainIn.data(), kChannels, sideChainIn.data(), kChannels, outs.data(), kChannels,
-                                nFrames);
+  mPlug.processor->ProcessBuses(mainIn.data(), mMainChannels, sideChainIn.data(), sideChain ? mSideChainChannels : 0,
+                                outs.data(), mOutChannels, nFrames);
   if (wide)
     return;
-  for (int ch = 0; ch < kChannels; ++ch)
+  for (int ch = 0; ch < mOutChannels; ++ch)
   {
     auto* dst = static_cast<float*>(const_cast<void*>(Channel(data.outputs, data.num_output_buses, 0, ch)));
     if (!dst)
@@ -172,19 +175,20 @@ void IPlugVST3::ProcessPiece(const v3_process_data& data, int32_t start, int32_t
   }
 }
 
-// Bypassed by the host: the main input is copied to the output untouched; the plug-in's
-// processing and state stand still.
+// Bypassed by the host: the main input is copied to the output untouched (a mono input to both
+// channels of a stereo output); the plug-in's processing and state stand still.
 void IPlugVST3::BypassPiece(const v3_process_data& data, int32_t start, int32_t nFrames)
 {
   const size_t sampleBytes = data.symbolic_sample_size == V3_SAMPLE_64 ? sizeof(double) : sizeof(float);
-  for (int ch = 0; ch < kChannels; ++ch)
+  for (int ch = 0; ch < mOutChannels; ++ch)
   {
     auto* dst = static_cast<uint8_t*>(const_cast<void*>(Channel(data.outputs, data.num_output_buses, 0, ch)));
     if (!dst)
       continue;
-    const auto* src = static_cast<const uint8_t*>(Channel(data.inputs, data.num_input_buses, 0, ch));
+    const int from = std::min(ch, mMainChannels - 1);
+    const auto* src = static_cast<const uint8_t*>(Channel(data.inputs, data.num_input_buses, 0, from));
     dst += static_cast<size_t>(start) * sampleBytes;
-    if (src && !Silent(data.inputs[0], ch))
+    if (src && !Silent(data.inputs[0], from))
       std::memmove(dst, src + static_cast<size_t>(start) * sampleBytes, static_cast<size_t>(nFrames) * sampleBytes);
     else
       std::memset(dst, 0, static_cast<size_t>(nFrames) * sampleBytes);
@@ -198,7 +202,7 @@ void IPlugVST3::SetOutputSilenceFlags(const v3_process_data& data)
     return;
   v3_audio_bus_buffers& bus = data.outputs[0];
   uint64_t flags = 0;
-  for (int ch = 0; ch < std::min(bus.num_channels, kChannels); ++ch)
+  for (int ch = 0; ch < std::min({bus.num_channels, kChannels, mOutChannels}); ++ch)
   {
     const void* buffer = Channel(data.outputs, data.num_output_buses, 0, ch);
     if (!buffer)

@@ -83,18 +83,34 @@ TEST(Vst3Buses, MainStereoAndAnInactiveSideChainWithOnlyStereoArrangements)
     std::vector<v3_speaker_arrangement> in, out;
     v3_result expected;
   };
-  for (Arrangement a : {Arrangement{{kStereo, kStereo}, {kStereo}, V3_OK},
-                        Arrangement{{kMono, kStereo}, {kStereo}, V3_FALSE},
+  // The plug-in's configurations with a side-chain: 1.1-1 1.2-1 1.2-2 2.1-1 2.1-2 2.2-2.
+  for (Arrangement a : {Arrangement{{kMono, kMono}, {kMono}, V3_OK}, Arrangement{{kMono, kStereo}, {kStereo}, V3_OK},
+                        Arrangement{{kStereo, kMono}, {kMono}, V3_OK},
+                        Arrangement{{kMono, kMono}, {kStereo}, V3_FALSE},
                         Arrangement{{kStereo, kStereo}, {kMono}, V3_FALSE},
                         Arrangement{{kStereo}, {kStereo}, V3_FALSE},
                         Arrangement{{kStereo, kStereo, kStereo}, {kStereo}, V3_FALSE},
-                        Arrangement{{kStereo, kStereo | V3_SPEAKER_C}, {kStereo}, V3_FALSE}})
+                        Arrangement{{kStereo, kStereo | V3_SPEAKER_C}, {kStereo}, V3_FALSE},
+                        Arrangement{{kStereo, kStereo}, {kStereo}, V3_OK}})
   {
     EXPECT_EQ(v3_cpp_obj(p)->set_bus_arrangements(p, a.in.data(), static_cast<int32_t>(a.in.size()), a.out.data(),
                                                   static_cast<int32_t>(a.out.size())),
               a.expected)
       << a.in.size() << " inputs, first " << a.in[0];
   }
+  // A refused arrangement leaves the one in use; an accepted one is what the buses report.
+  v3_speaker_arrangement mono[2] = {kMono, kStereo};
+  v3_speaker_arrangement stereo[1] = {kStereo};
+  ASSERT_EQ(v3_cpp_obj(p)->set_bus_arrangements(p, mono, 2, stereo, 1), V3_OK);
+  ASSERT_NE(v3_cpp_obj(p)->set_bus_arrangements(p, stereo, 1, stereo, 1), V3_OK);
+  v3_bus_info mainInfo{};
+  ASSERT_EQ(v3_cpp_obj(c)->get_bus_info(c, V3_AUDIO, V3_INPUT, 0, &mainInfo), V3_OK);
+  EXPECT_EQ(mainInfo.channel_count, 1);
+  v3_speaker_arrangement mainArrangement = 0;
+  EXPECT_EQ(v3_cpp_obj(p)->get_bus_arrangement(p, V3_INPUT, 0, &mainArrangement), V3_OK);
+  EXPECT_EQ(mainArrangement, kMono);
+  v3_speaker_arrangement stereoIn[2] = {kStereo, kStereo};
+  ASSERT_EQ(v3_cpp_obj(p)->set_bus_arrangements(p, stereoIn, 2, stereo, 1), V3_OK);
   v3_speaker_arrangement arrangement = 0;
   EXPECT_EQ(v3_cpp_obj(p)->get_bus_arrangement(p, V3_INPUT, 1, &arrangement), V3_OK);
   EXPECT_EQ(arrangement, kStereo);

@@ -256,3 +256,58 @@ TEST(Vst3Instance, ProcessesOnAnotherThreadAndResetsOnEachActivation)
     ExpectBitsEqual(out, twinProcess(in));
   }
 }
+
+// Mono buses as the plug-in's channel configurations allow them: the instance processes as the
+// core does with one main, one side-chain and one output channel connected.
+TEST(Vst3Render, MonoBusesProcessAsTheCoreWithOneChannel)
+{
+  const Stereo demo = Demo(24000);
+  std::vector<double> in = demo[0], sideChain = demo[1], out(in.size(), 7.0);
+
+  Tidelark core;
+  core.SetSampleRate(48000.0);
+  core.SetBlockSize(512);
+  core.SetChannelConnections(kInput, 2);
+  core.SetChannelConnections(kOutput, 1);
+  core.OnReset();
+  core.GetParam(kLSidechainBlend)->SetNormalized(0.5);
+  core.OnParamChange(kLSidechainBlend, kHost);
+  std::vector<double> expected(in.size());
+  const double* coreIn[1] = {in.data()};
+  const double* coreSc[1] = {sideChain.data()};
+  double* coreOut[1] = {expected.data()};
+  core.ProcessBuses(coreIn, 1, coreSc, 1, coreOut, 1, static_cast<int>(in.size()));
+
+  Vst3Module module(Vst3BundleLibrary());
+  Vst3TestInstance host(module);
+  host.SetActive(false);
+  v3_audio_processor** p = host.Processor();
+  v3_speaker_arrangement inputs[2] = {V3_SPEAKER_M, V3_SPEAKER_M};
+  v3_speaker_arrangement outputs[1] = {V3_SPEAKER_M};
+  ASSERT_EQ(v3_cpp_obj(p)->set_bus_arrangements(p, inputs, 2, outputs, 1), V3_OK);
+  host.SetActive(true);
+
+  double* mainPtr[1] = {in.data()};
+  double* scPtr[1] = {sideChain.data()};
+  double* outPtr[1] = {out.data()};
+  v3_audio_bus_buffers inBuses[2]{};
+  inBuses[0].num_channels = 1;
+  inBuses[0].channel_buffers_64 = mainPtr;
+  inBuses[1].num_channels = 1;
+  inBuses[1].channel_buffers_64 = scPtr;
+  v3_audio_bus_buffers outBuses[1]{};
+  outBuses[0].num_channels = 1;
+  outBuses[0].channel_buffers_64 = outPtr;
+  ParamChanges changes;
+  changes.Add(kLSidechainBlend, 0, 0.5);
+  v3_process_data data{};
+  data.symbolic_sample_size = V3_SAMPLE_64;
+  data.nframes = static_cast<int32_t>(in.size());
+  data.num_input_buses = 2;
+  data.num_output_buses = 1;
+  data.inputs = inBuses;
+  data.outputs = outBuses;
+  data.input_params = changes.Get();
+  ASSERT_EQ(v3_cpp_obj(p)->process(p, &data), V3_OK);
+  ExpectBitsEqual({out, out}, {expected, expected});
+}
