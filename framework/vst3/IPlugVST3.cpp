@@ -1,6 +1,7 @@
 #include "framework/vst3/IPlugVST3.h"
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 
 #include "framework/vst3/Vst3Text.h"
@@ -94,7 +95,15 @@ struct Vst3Thunks
   {
     return IPlugVST3::Of(self).SetComponentHandler(handler);
   }
-  static v3_plugin_view** V3_API CreateView(void*, const char*) { return nullptr; }
+  // The editor, when the plug-in has one; the view keeps this instance alive while it lives.
+  static v3_plugin_view** V3_API CreateView(void* self, const char* name)
+  {
+    IPlugVST3& plug = IPlugVST3::Of(self);
+    const auto createView = GetVst3PlugInfo().createView;
+    if (!createView || !name || std::strcmp(name, "editor") != 0)
+      return nullptr;
+    return createView(*plug.mPlug.base, reinterpret_cast<v3_funknown**>(&plug.mComponent));
+  }
 
   // Units and programs.
   static int32_t V3_API UnitCount(void*) { return 1; }

@@ -113,6 +113,7 @@ void IPlugVST3::ApplyParamChange(v3_param_id id, double normalized, int32_t offs
   const int idx = static_cast<int>(id);
   mPlug.base->GetParam(idx)->SetNormalized(std::clamp(normalized, 0.0, 1.0));
   mPlug.base->OnParamChange(idx, kHost, offset);
+  mPlug.base->QueueParamForEditor(idx, mPlug.base->GetParam(idx)->Value());
 }
 
 void IPlugVST3::ProcessSpan(const v3_process_data& data, int32_t from, int32_t to)

@@ -18,6 +18,9 @@ struct Vst3PlugInfo
   // Parameters the host must not offer for automation in this format (a view setting, a choice
   // of the editor's), whatever their own flags say.
   std::span<const int> notAutomatable;
+  // Main thread: a view of the plug-in's editor for the host (referenced once; it keeps keepAlive
+  // referenced while it lives), or null. Null: the plug-in shows no editor in this format.
+  struct v3_plugin_view** (*createView)(IPlugAPIBase& plug, struct v3_funknown** keepAlive);
 };
 
 // One plug-in object seen through both halves of the framework's surface.

@@ -1,8 +1,10 @@
 // What the VST3 wrapper needs from Tidelark: its class ID, category, the parameters a host must
-// not automate, and the factory.
+// not automate, the editor's view, and the factory.
 
+#include "framework/vst3/Vst3EditorView.h"
 #include "framework/vst3/Vst3PlugFactory.h"
 #include "plugin/Tidelark.h"
+#include "ui/TidelarkEditor.h"
 
 namespace
 {
@@ -21,13 +23,17 @@ const Vst3PlugInfo& GetVst3PlugInfo()
     .url = "",
     .email = "",
     .notAutomatable = kNotAutomatable,
+    .createView = &CreateVst3EditorView,
   };
   return info;
 }
 
-// No start-up user preset and no editor: the instance starts at the declared defaults.
+// No start-up user preset: the instance starts at the declared defaults. The editor works on the
+// instance itself.
 Vst3PlugObject MakeVst3Plug()
 {
-  auto* plug = new Tidelark();
+  TidelarkHooks hooks;
+  hooks.installEditor = &InstallTidelarkEditor;
+  auto* plug = new Tidelark(hooks);
   return {std::unique_ptr<IPlugAPIBase>(plug), plug};
 }
