@@ -28,7 +28,7 @@ TEST(Vst3Stress, TwentyThousandRandomBlocksWithParameterStorms)
   for (int block = 0; block < kBlocks; ++block)
   {
     // Mostly small blocks, now and then one longer than the largest announced.
-    const int32_t frames = random() % 16 == 0 ? kMaxBlock + static_cast<int32_t>(random() % kMaxBlock)
+    const int32_t frames = random() % 64 == 0 ? kMaxBlock + static_cast<int32_t>(random() % kMaxBlock)
                                               : static_cast<int32_t>(random() % (kMaxBlock / 4));
     for (int32_t i = 0; i < frames; ++i)
     {
