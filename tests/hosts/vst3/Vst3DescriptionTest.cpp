@@ -51,7 +51,7 @@ TEST(Vst3Factory, DescribesOneDynamicsEffectWithVendorAndVersion)
   EXPECT_EQ(module.Symbol("GetVst3PlugInfo"), nullptr);
 }
 
-TEST(Vst3Buses, MainStereoAndAnInactiveSideChainWithOnlyStereoArrangements)
+TEST(Vst3Buses, MainAndAnInactiveSideChainInTheArrangementsOfTheChannelConfigurations)
 {
   Vst3Module module(Vst3BundleLibrary());
   Vst3TestInstance host(module);
