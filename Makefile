@@ -4,7 +4,7 @@ RELEASE := build/release
 ASAN := build/asan
 PLAIN := build/plain
 
-.PHONY: deps build run test bench clean install-lv2 install-clap
+.PHONY: deps build run test bench clean install-lv2 install-vst3 install-clap
 
 deps:
 	@bash scripts/install-deps.sh
@@ -56,10 +56,20 @@ install-clap: deps $(RELEASE)/build.ninja
 	cp $(RELEASE)/clap/Tidelark.clap "$(CLAP_INSTALL_DIR)/Tidelark.clap.tmp"
 	mv -f "$(CLAP_INSTALL_DIR)/Tidelark.clap.tmp" "$(CLAP_INSTALL_DIR)/Tidelark.clap"
 
+# The VST3 bundle with its manual (Contents/Resources/), built and copied to $(VST3_INSTALL_DIR)
+# (default ~/.vst3), replacing an earlier copy.
+VST3_INSTALL_DIR ?= $(HOME)/.vst3
+install-vst3: deps $(RELEASE)/build.ninja
+	cmake --build $(RELEASE) -j $(JOBS) --target tidelark_vst3_bundle tidelark_vst3_docs
+	mkdir -p "$(VST3_INSTALL_DIR)"
+	rm -rf "$(VST3_INSTALL_DIR)/Tidelark.vst3"
+	cp -R $(RELEASE)/vst3/Tidelark.vst3 "$(VST3_INSTALL_DIR)/"
+
 bench: build
 	$(RELEASE)/bench/tidelark_bench
 	$(RELEASE)/bench/tidelark_lv2_bench
 	$(RELEASE)/bench/tidelark_clap_bench
+	$(RELEASE)/bench/tidelark_vst3_bench
 	$(RELEASE)/bench/tidelark_graphics_bench
 
 clean:

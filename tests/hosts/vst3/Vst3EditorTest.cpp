@@ -1,0 +1,287 @@
+// The editor as the bundle's VST3 view in a host window of the test's own on a private Xvfb
+// server, ticked by the host's run loop (a timer the view registers through the frame): embedded
+// in the parent window at the editor's size, opened and closed 50 times, and a knob drag reaching
+// the host's component handler as one begin, performs and one end. Skipped when Xvfb is missing.
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <travesty/view.h>
+
+#include "plugin/Parameters.h"
+#include "tests/hosts/vst3/Vst3TestHost.h"
+#include "tests/support/Xvfb.h"
+
+namespace
+{
+constexpr int kEditorWidth = 899;
+constexpr int kEditorHeight = 500;
+
+// The host's frame with its run loop: the timers and fd handlers the view registers, and the
+// sizes it asks for.
+struct HostFrame
+{
+  struct FrameTable : v3_funknown
+  {
+    v3_plugin_frame frame;
+  };
+  struct RunLoopTable : v3_funknown
+  {
+    v3_run_loop loop;
+  };
+  struct Slot
+  {
+    const void* vtbl;
+    HostFrame* owner;
+  };
+
+  Slot frame{&kFrameTable, this};
+  Slot runLoop{&kRunLoopTable, this};
+  std::vector<v3_timer_handler**> timers;
+  int fdHandlers = 0;
+  std::vector<v3_view_rect> resizes;
+
+  v3_plugin_frame** Get() { return reinterpret_cast<v3_plugin_frame**>(&frame); }
+  static HostFrame& Of(void* self) { return *static_cast<Slot*>(self)->owner; }
+
+  static v3_result V3_API Query(void* self, const v3_tuid iid, void** obj)
+  {
+    HostFrame& host = Of(self);
+    if (v3_tuid_match(iid, v3_run_loop_iid))
+      *obj = &host.runLoop;
+    else if (v3_tuid_match(iid, v3_plugin_frame_iid) || v3_tuid_match(iid, v3_funknown_iid))
+      *obj = &host.frame;
+    else
+    {
+      *obj = nullptr;
+      return V3_NO_INTERFACE;
+    }
+    return V3_OK;
+  }
+  static uint32_t V3_API One(void*) { return 1; }
+  static v3_result V3_API ResizeView(void* self, v3_plugin_view** view, v3_view_rect* rect)
+  {
+    Of(self).resizes.push_back(*rect);
+    return v3_cpp_obj(view)->on_size(view, rect);
+  }
+  static v3_result V3_API RegisterFd(void* self, v3_event_handler**, int)
+  {
+    ++Of(self).fdHandlers;
+    return V3_OK;
+  }
+  static v3_result V3_API UnregisterFd(void* self, v3_event_handler**)
+  {
+    --Of(self).fdHandlers;
+    return V3_OK;
+  }
+  static v3_result V3_API RegisterTimer(void* self, v3_timer_handler** handler, uint64_t ms)
+  {
+    EXPECT_GT(ms, 0u);
+    Of(self).timers.push_back(handler);
+    return V3_OK;
+  }
+  static v3_result V3_API UnregisterTimer(void* self, v3_timer_handler** handler)
+  {
+    auto& timers = Of(self).timers;
+    const auto found = std::find(timers.begin(), timers.end(), handler);
+    EXPECT_NE(found, timers.end());
+    if (found != timers.end())
+      timers.erase(found);
+    return V3_OK;
+  }
+  static const FrameTable kFrameTable;
+  static const RunLoopTable kRunLoopTable;
+};
+const HostFrame::FrameTable HostFrame::kFrameTable = {{Query, One, One}, {ResizeView}};
+const HostFrame::RunLoopTable HostFrame::kRunLoopTable = {{Query, One, One},
+                                                          {RegisterFd, UnregisterFd, RegisterTimer, UnregisterTimer}};
+
+class Vst3Editor : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    if (!Installed("/usr/bin/Xvfb"))
+      GTEST_SKIP() << "Xvfb is not installed";
+    mServer = std::make_unique<Xvfb>();
+    if (mServer->Display().empty())
+      GTEST_SKIP() << "Xvfb did not start";
+    ::setenv("DISPLAY", mServer->Display().c_str(), 1);
+    mDisplay = XOpenDisplay(nullptr);
+    ASSERT_NE(mDisplay, nullptr);
+    mParent = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 1200, 800, 0, 0, 0);
+    XMapWindow(mDisplay, mParent);
+    XSync(mDisplay, False);
+    mModule = std::make_unique<Vst3Module>(Vst3BundleLibrary());
+    ASSERT_TRUE(mModule->Valid()) << mModule->Error();
+    mHost = std::make_unique<Vst3TestInstance>(*mModule);
+  }
+
+  void TearDown() override
+  {
+    Close();
+    mHost.reset();
+    mModule.reset();
+    if (mDisplay)
+    {
+      XDestroyWindow(mDisplay, mParent);
+      XCloseDisplay(mDisplay);
+    }
+  }
+
+  void Open()
+  {
+    v3_edit_controller** ec = mHost->Controller();
+    mView = v3_cpp_obj(ec)->create_view(ec, "editor");
+    ASSERT_NE(mView, nullptr);
+    EXPECT_EQ(v3_cpp_obj(mView)->is_platform_type_supported(mView, "X11EmbedWindowID"), V3_OK);
+    EXPECT_EQ(v3_cpp_obj(mView)->is_platform_type_supported(mView, "HWND"), V3_FALSE);
+    ASSERT_EQ(v3_cpp_obj(mView)->set_frame(mView, mFrame.Get()), V3_OK);
+    v3_view_rect size{};
+    ASSERT_EQ(v3_cpp_obj(mView)->get_size(mView, &size), V3_OK);
+    EXPECT_EQ(size.right - size.left, kEditorWidth);
+    EXPECT_EQ(size.bottom - size.top, kEditorHeight);
+    ASSERT_EQ(v3_cpp_obj(mView)->attached(mView, reinterpret_cast<void*>(static_cast<uintptr_t>(mParent)),
+                                          "X11EmbedWindowID"),
+              V3_OK);
+    ASSERT_EQ(mFrame.timers.size(), 1u);
+  }
+
+  void Close()
+  {
+    if (!mView)
+      return;
+    EXPECT_EQ(v3_cpp_obj(mView)->removed(mView), V3_OK);
+    EXPECT_TRUE(mFrame.timers.empty());
+    v3_cpp_obj(mView)->set_frame(mView, nullptr);
+    v3_cpp_obj_unref(mView);
+    mView = nullptr;
+  }
+
+  // The host's run loop for ms milliseconds: every registered timer about every 10 ms.
+  void RunLoop(int ms)
+  {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end)
+    {
+      for (v3_timer_handler** timer : std::vector<v3_timer_handler**>(mFrame.timers))
+        v3_cpp_obj(timer)->on_timer(timer);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  // The one child of the parent window (the editor's), or 0.
+  Window EditorWindow()
+  {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int n = 0;
+    XQueryTree(mDisplay, mParent, &root, &parent, &children, &n);
+    const Window child = n == 1 ? children[0] : 0;
+    if (children)
+      XFree(children);
+    return child;
+  }
+
+  void SendButton(Window window, int type, int x, int y)
+  {
+    XEvent event{};
+    event.xbutton.type = type;
+    event.xbutton.display = mDisplay;
+    event.xbutton.window = window;
+    event.xbutton.root = DefaultRootWindow(mDisplay);
+    event.xbutton.x = x;
+    event.xbutton.y = y;
+    event.xbutton.button = Button1;
+    event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+    event.xbutton.same_screen = True;
+    XSendEvent(mDisplay, window, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+    XSync(mDisplay, False);
+    RunLoop(60);
+  }
+
+  void SendMotion(Window window, int x, int y)
+  {
+    XEvent event{};
+    event.xmotion.type = MotionNotify;
+    event.xmotion.display = mDisplay;
+    event.xmotion.window = window;
+    event.xmotion.root = DefaultRootWindow(mDisplay);
+    event.xmotion.x = x;
+    event.xmotion.y = y;
+    event.xmotion.state = Button1Mask;
+    event.xmotion.same_screen = True;
+    XSendEvent(mDisplay, window, False, PointerMotionMask | ButtonMotionMask, &event);
+    XSync(mDisplay, False);
+    RunLoop(40);
+  }
+
+  std::unique_ptr<Xvfb> mServer;
+  Display* mDisplay = nullptr;
+  Window mParent = 0;
+  std::unique_ptr<Vst3Module> mModule;
+  std::unique_ptr<Vst3TestInstance> mHost;
+  HostFrame mFrame;
+  v3_plugin_view** mView = nullptr;
+};
+} // namespace
+
+TEST_F(Vst3Editor, OpensEmbeddedAndClosesCleanlyFiftyTimes)
+{
+  for (int cycle = 0; cycle < 50; ++cycle)
+  {
+    SCOPED_TRACE("cycle " + std::to_string(cycle));
+    Open();
+    RunLoop(cycle == 0 ? 150 : 20);
+    const Window editor = EditorWindow();
+    ASSERT_NE(editor, 0u);
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(mDisplay, editor, &attributes));
+    EXPECT_EQ(attributes.map_state, IsViewable);
+    EXPECT_EQ(attributes.width, kEditorWidth);
+    EXPECT_EQ(attributes.height, kEditorHeight);
+    // The host may not resize it: its constraint is the editor's own size.
+    EXPECT_EQ(v3_cpp_obj(mView)->can_resize(mView), V3_FALSE);
+    v3_view_rect asked{0, 0, 1000, 300};
+    ASSERT_EQ(v3_cpp_obj(mView)->check_size_constraint(mView, &asked), V3_OK);
+    EXPECT_EQ(asked.right, kEditorWidth);
+    EXPECT_EQ(asked.bottom, kEditorHeight);
+    Close();
+    XSync(mDisplay, False);
+    EXPECT_EQ(EditorWindow(), 0u);
+  }
+}
+
+TEST_F(Vst3Editor, AKnobDragReachesTheHostAsOneGesture)
+{
+  Open();
+  RunLoop(150);
+  const Window editor = EditorWindow();
+  ASSERT_NE(editor, 0u);
+  mHost->Handler().calls.clear();
+  // The left threshold knob: pressed at its centre, dragged up, released.
+  SendButton(editor, ButtonPress, 157, 220);
+  for (int y = 215; y >= 175; y -= 10)
+    SendMotion(editor, 157, y);
+  SendButton(editor, ButtonRelease, 157, 175);
+  const std::vector<std::string>& calls = mHost->Handler().calls;
+  const std::string id = std::to_string(kLThreshold);
+  std::vector<std::string> own;
+  std::copy_if(calls.begin(), calls.end(), std::back_inserter(own),
+               [&](const std::string& c) { return c.find(" " + id) == c.find(' ') && c.rfind("restart", 0) != 0; });
+  ASSERT_GE(own.size(), 3u) << testing::PrintToString(calls);
+  EXPECT_EQ(own.front(), "begin " + id);
+  EXPECT_EQ(own.back(), "end " + id);
+  for (size_t i = 1; i + 1 < own.size(); ++i)
+    EXPECT_EQ(own[i].rfind("perform " + id + " ", 0), 0u) << own[i];
+  EXPECT_NE(mHost->Normalized(kLThreshold), 0.0);
+}

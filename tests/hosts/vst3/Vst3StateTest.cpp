@@ -1,0 +1,73 @@
+// The component state: the core's serialised state, the same bytes in every format (the LV2
+// bundle's state property included); a short or long state refused without a change.
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "plugin/Tidelark.h"
+#include "tests/hosts/lv2/LilvHost.h"
+#include "tests/hosts/vst3/Vst3TestHost.h"
+
+namespace
+{
+// The core with a few values away from their defaults, and its state.
+std::vector<uint8_t> NonDefaultState()
+{
+  Tidelark core;
+  core.RestorePreset(7);
+  core.GetParam(kClip)->Set(33.3);
+  core.GetParam(kLSyncRelease)->Set(2);
+  core.GetParam(kOutputGain)->Set(-4.25);
+  std::vector<uint8_t> state;
+  core.SerializeState(state);
+  return state;
+}
+} // namespace
+
+TEST(Vst3State, TheComponentStateIsTheCoresStateAndRestoresBitForBit)
+{
+  Vst3Module module(Vst3BundleLibrary());
+  Vst3TestInstance host(module);
+  std::vector<uint8_t> defaults;
+  Tidelark().SerializeState(defaults);
+  ASSERT_EQ(defaults.size(), 368u);
+  EXPECT_EQ(host.GetState(), defaults);
+
+  const std::vector<uint8_t> state = NonDefaultState();
+  ASSERT_EQ(host.SetState(state), V3_OK);
+  EXPECT_EQ(host.GetState(), state);
+  Tidelark restored;
+  restored.UnserializeState(state.data(), state.size(), 0);
+  for (int i = 0; i < kNumParams; ++i)
+    EXPECT_EQ(host.Normalized(static_cast<v3_param_id>(i)), restored.GetParam(i)->GetNormalized()) << i;
+
+  // Refused, and nothing changes: empty, cut, one byte too many.
+  for (const size_t size : {size_t{0}, size_t{367}, size_t{8}, size_t{369}})
+  {
+    std::vector<uint8_t> wrong = defaults;
+    wrong.resize(size, 0);
+    EXPECT_NE(host.SetState(wrong), V3_OK) << size << " bytes";
+    EXPECT_EQ(host.GetState(), state) << size << " bytes";
+  }
+}
+
+TEST(Vst3State, AStateCrossesFromLV2ToVST3AndBackBitForBit)
+{
+  const std::vector<uint8_t> state = NonDefaultState();
+  LV2TestInstance lv2;
+  ASSERT_TRUE(lv2.Valid());
+  lv2.RestoreState(state);
+  const std::vector<uint8_t> fromLV2 = lv2.SaveState();
+  ASSERT_EQ(fromLV2, state);
+
+  Vst3Module module(Vst3BundleLibrary());
+  Vst3TestInstance vst3(module);
+  ASSERT_EQ(vst3.SetState(fromLV2), V3_OK);
+  const std::vector<uint8_t> fromVST3 = vst3.GetState();
+  EXPECT_EQ(fromVST3, state);
+
+  LV2TestInstance again;
+  again.RestoreState(fromVST3);
+  EXPECT_EQ(again.SaveState(), state);
+}
