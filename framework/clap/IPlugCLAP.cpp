@@ -203,9 +203,11 @@ void IPlugCLAP::ApplyEvent(const clap_event_header_t& header, const clap_output_
       return;
     const int idx = static_cast<int>(event.param_id);
     IParam& param = *mPlug.base->GetParam(idx);
+    mParamWrites.BeginGroup();
     param.Set(event.value);
     mReported[idx] = param.Value();
     mPlug.base->OnParamChange(idx, kHost);
+    mParamWrites.EndGroup();
     ReportCoupledValues(header.time, out);
   }
   else if (header.type == CLAP_EVENT_TRANSPORT && header.size >= sizeof(clap_event_transport_t))
@@ -331,7 +333,8 @@ void IPlugCLAP::BypassPiece(const clap_process_t& process, uint32_t start, uint3
 bool IPlugCLAP::SaveState(const clap_ostream_t& stream) const
 {
   std::vector<uint8_t> chunk;
-  if (!mPlug.base->SerializeState(chunk) || !stream.write)
+  mParamWrites.SerializeWhole(*mPlug.base, chunk);
+  if (!stream.write)
     return false;
   size_t written = 0;
   while (written < chunk.size())

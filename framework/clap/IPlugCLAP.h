@@ -16,6 +16,7 @@
 #include <clap/process.h>
 
 #include "framework/clap/CLAPPlugFactory.h"
+#include "framework/plug/ParamWriteSequence.h"
 
 class IPlugCLAP
 {
@@ -73,6 +74,8 @@ private:
   bool mActive = false;
   int mMaxBlock = 0;
   std::atomic<bool> mBypassed{false};
+  // A host change and the coupled values it moves are saved whole or not at all.
+  ParamWriteSequence mParamWrites;
   // The value the host last heard of each parameter (audio thread, or main thread when not
   // processing); a parameter that differs after a change was moved by the coupling.
   std::vector<double> mReported;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 #include "framework/vst3/Vst3Text.h"
 
@@ -349,16 +348,7 @@ v3_result IPlugVST3::GetState(v3_bstream** stream)
   if (!stream || !*stream)
     return V3_INVALID_ARG;
   std::vector<uint8_t> chunk;
-  for (;;)
-  {
-    const uint32_t before = mParamWrites.load(std::memory_order_acquire);
-    chunk.clear();
-    mPlug.base->SerializeState(chunk);
-    std::atomic_thread_fence(std::memory_order_acquire);
-    if ((before & 1u) == 0 && mParamWrites.load(std::memory_order_relaxed) == before)
-      break;
-    std::this_thread::yield(); // process is applying a change; it finishes within its block
-  }
+  mParamWrites.SerializeWhole(*mPlug.base, chunk);
   return WriteAll(stream, chunk.data(), static_cast<int32_t>(chunk.size())) ? V3_OK : V3_FALSE;
 }
 

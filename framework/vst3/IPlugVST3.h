@@ -22,6 +22,7 @@
 
 #include "framework/plug/ChannelIO.h"
 #include "framework/plug/IHostParamLink.h"
+#include "framework/plug/ParamWriteSequence.h"
 #include "framework/vst3/Vst3PlugFactory.h"
 
 class IPlugVST3 final : public IHostParamLink
@@ -150,5 +151,5 @@ private:
 
   // Odd while process applies host changes (and the coupling they start): GetState reads the
   // values between two equal even counts, so it never stores half of a change.
-  std::atomic<uint32_t> mParamWrites{0};
+  ParamWriteSequence mParamWrites;
 };

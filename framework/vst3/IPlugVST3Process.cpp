@@ -83,9 +83,7 @@ v3_result IPlugVST3::Process(v3_process_data* data)
 // Every point at or before offset (a block of nFrames), queue by queue in the host's order.
 void IPlugVST3::ApplyChangesAt(int32_t offset, int32_t nFrames)
 {
-  const uint32_t count = mParamWrites.load(std::memory_order_relaxed);
-  mParamWrites.store(count + 1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
+  mParamWrites.BeginGroup();
   for (int i = 0; i < mNCursors; ++i)
   {
     QueueCursor& cursor = mCursors[i];
@@ -98,7 +96,7 @@ void IPlugVST3::ApplyChangesAt(int32_t offset, int32_t nFrames)
       ++cursor.next;
     }
   }
-  mParamWrites.store(count + 2, std::memory_order_release);
+  mParamWrites.EndGroup();
 }
 
 void IPlugVST3::ApplyParamChange(v3_param_id id, double normalized, int32_t offset)
