@@ -90,15 +90,32 @@ bool CLAPEditor::GetResizeHints(clap_gui_resize_hints_t& hints) const
   return true;
 }
 
-// The largest size of the editor's aspect within width x height: the draw scale is chosen so that
-// the context's own pixel rounding gives that width back (set_size of an adjusted size is exact).
+// The draw scale of the largest size of the editor's aspect within width x height. A width of k
+// points is drawn at k / W when the context's pixel rounding gives k back (so the editor's own
+// size is drawn at 1 exactly), else at (k + 0.5) / W, which always does: set_size of an adjusted
+// size keeps it. Within the context's scale limits, however small or large the host's window.
 float CLAPEditor::ScaleFor(uint32_t width, uint32_t height) const
 {
   const float screen = mGraphics->GetScreenScale();
-  const double pointsWide = std::min(static_cast<double>(width) / screen,
-                                     static_cast<double>(height) * mGraphics->Width() / mGraphics->Height() / screen);
-  const double scale = (std::floor(pointsWide) + 0.5) / mGraphics->Width();
-  return std::clamp(static_cast<float>(scale), mGraphics->GetMinScale(), mGraphics->GetMaxScale());
+  const double pointsW = mGraphics->Width();
+  const double pointsH = mGraphics->Height();
+  const auto clamp = [&](double scale) {
+    return std::clamp(static_cast<float>(scale), mGraphics->GetMinScale(), mGraphics->GetMaxScale());
+  };
+  const double byWidth = std::floor(static_cast<double>(width) / screen);
+  const double byHeight = std::floor(static_cast<double>(height) * pointsW / pointsH / screen) + 1.0;
+  for (double k = std::min(byWidth, byHeight); k >= 1.0; k -= 1.0)
+  {
+    const float exact = clamp(k / pointsW);
+    const float above = clamp((k + 0.5) / pointsW);
+    uint32_t w = 0, h = 0, wAbove = 0, hAbove = 0;
+    SizeAt(exact, w, h);
+    SizeAt(above, wAbove, hAbove);
+    if (hAbove > height || wAbove > width)
+      continue;
+    return w == wAbove && h == hAbove ? exact : above;
+  }
+  return clamp(0.0);
 }
 
 // As IGraphics::WindowWidth and WindowHeight compute the pixel size at a draw scale.
