@@ -47,10 +47,18 @@ std::string RunScanner(const std::string& scanner, const std::string& requests)
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
   {
-    if (std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0)
-      env.emplace_back(*e);
+    const std::string entry = *e;
+    if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("LD_PRELOAD=", 0) != 0 &&
+        entry.rfind("ASAN_OPTIONS=", 0) != 0)
+      env.push_back(entry);
   }
   env.emplace_back("QT_QPA_PLATFORM=offscreen");
+#ifdef TIDELARK_HOST_PRELOAD
+  // The sanitizer build's plug-in in an uninstrumented program: the runtime first, and no leak
+  // report for the program's own allocations.
+  env.emplace_back("LD_PRELOAD=" TIDELARK_HOST_PRELOAD);
+  env.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+#endif
   std::vector<char*> envp;
   for (std::string& e : env)
     envp.push_back(e.data());
