@@ -298,6 +298,29 @@ TEST_F(ClapEditor, KnobDragReachesTheHostAsOneGesture)
   Gui().destroy(Plugin());
 }
 
+// A drag on the editor's own corner resizer asks the host for the editor's new size, which keeps
+// the editor's aspect and is the size the editor then reports.
+TEST_F(ClapEditor, CornerResizerAsksTheHostForTheNewSize)
+{
+  Open();
+  RunTimers(100);
+  auto drag = At(890, 490);
+  for (const auto& part : {std::vector<std::string>{"mousedown", "1"}, At(980, 540), At(1068, 594),
+                           std::vector<std::string>{"mouseup", "1"}})
+    drag.insert(drag.end(), part.begin(), part.end());
+  XDo(drag);
+  uint32_t w = 0, h = 0;
+  ASSERT_TRUE(Gui().get_size(Plugin(), &w, &h));
+  EXPECT_GT(w, kWidth);
+  EXPECT_EQ(mInstance->RequestedWidth(), w);
+  EXPECT_EQ(mInstance->RequestedHeight(), h);
+  EXPECT_NEAR(static_cast<double>(h) / w, static_cast<double>(kHeight) / kWidth, 2.0 / w);
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(mDisplay, EditorWindow(), &attributes));
+  EXPECT_EQ(attributes.width, static_cast<int>(w));
+  Gui().destroy(Plugin());
+}
+
 // A value the host sets reaches the open editor on the next ticks: the knob redraws.
 TEST_F(ClapEditor, HostValuesReachTheEditor)
 {
