@@ -321,7 +321,8 @@ TEST_F(ClapEditor, CornerResizerAsksTheHostForTheNewSize)
   Gui().destroy(Plugin());
 }
 
-// A value the host sets reaches the open editor on the next ticks: the knob redraws.
+// A value the host sets reaches the open editor on the next ticks: the knob redraws. An instance
+// destroyed with its editor open takes the editor's window away.
 TEST_F(ClapEditor, HostValuesReachTheEditor)
 {
   Open();
@@ -331,6 +332,9 @@ TEST_F(ClapEditor, HostValuesReachTheEditor)
   mInstance->Flush({{0, static_cast<clap_id>(kLThreshold), 20.0}});
   RunTimers(150);
   EXPECT_NE(Pixels(99, 156, 122, 128), before);
-  Gui().destroy(Plugin());
+  // The host destroys the instance with the editor open: the window goes with it.
+  mInstance.reset();
+  XSync(mDisplay, False);
+  EXPECT_TRUE(Children().empty());
 }
 } // namespace
