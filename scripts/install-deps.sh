@@ -21,6 +21,8 @@ packages=(
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 # Ardour (about 80 packages, 53 s to install) only on request: its test is skipped without it.
 if [ "${TIDELARK_WITH_ARDOUR:-0}" = 1 ]; then packages+=(ardour); fi
+# Qtractor (its plug-in scanner lists Tidelark.clap in a test) only on request: skipped without it.
+if [ "${TIDELARK_WITH_QTRACTOR:-0}" = 1 ]; then packages+=(qtractor); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "framework/plug/IPlugAPIBase.h"
 #include "framework/plug/IPluginBase.h"
 #include "framework/plug/IPlugProcessor.h"
 
@@ -24,6 +25,9 @@ struct CLAPPlugObject
 {
   std::unique_ptr<IPluginBase> base;
   IPlugProcessor* processor = nullptr; // the same object as base
+  // The same object again, for the editor and the host's view of its changes; null when the
+  // plug-in has no editor.
+  IPlugAPIBase* editorPlug = nullptr;
 };
 
 const CLAPPlugInfo& GetCLAPPlugInfo();

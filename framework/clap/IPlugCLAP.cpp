@@ -85,12 +85,23 @@ IPlugCLAP::IPlugCLAP(CLAPPlugObject plug, const clap_host_t* host)
     mReported[i] = mPlug.base->GetParam(i)->Value();
 }
 
-IPlugCLAP::~IPlugCLAP() = default;
+// The editor goes before the plug-in object it is laid out on.
+IPlugCLAP::~IPlugCLAP()
+{
+  mEditor.reset();
+  if (mPlug.editorPlug)
+    mPlug.editorPlug->SetHostParamLink(nullptr);
+}
 
 bool IPlugCLAP::Init()
 {
   if (mHost->get_extension)
     mHostParams = static_cast<const clap_host_params_t*>(mHost->get_extension(mHost, CLAP_EXT_PARAMS));
+  if (mPlug.editorPlug)
+  {
+    mEditor = CLAPEditor::Make(*mPlug.editorPlug, mHost);
+    mPlug.editorPlug->SetHostParamLink(this);
+  }
   return true;
 }
 
@@ -149,6 +160,7 @@ void IPlugCLAP::Flush(const clap_input_events_t* in, const clap_output_events_t*
 {
   if (mLoadedPending.load(std::memory_order_relaxed) && mLoadedPending.exchange(false, std::memory_order_acquire))
     ReportCoupledValues(0, nullptr);
+  SendEditorEvents(out);
   const uint32_t n = in && in->size ? in->size(in) : 0;
   for (uint32_t i = 0; i < n; ++i)
   {
@@ -167,6 +179,7 @@ clap_process_status IPlugCLAP::Process(const clap_process_t& process)
     ReportCoupledValues(0, nullptr);
   for (uint32_t port = 0; port < process.audio_outputs_count; ++port)
     process.audio_outputs[port].constant_mask = 0;
+  SendEditorEvents(process.out_events);
 
   // Each event takes effect at its frame: the frames before it are processed first.
   const uint32_t frames = process.frames_count;
@@ -206,6 +219,8 @@ void IPlugCLAP::ApplyEvent(const clap_event_header_t& header, const clap_output_
     mParamWrites.BeginGroup();
     param.Set(event.value);
     mReported[idx] = param.Value();
+    if (mPlug.editorPlug)
+      mPlug.editorPlug->QueueParamForEditor(idx, param.Value());
     mPlug.base->OnParamChange(idx, kHost);
     mParamWrites.EndGroup();
     ReportCoupledValues(header.time, out);
@@ -228,6 +243,8 @@ void IPlugCLAP::ReportCoupledValues(uint32_t time, const clap_output_events_t* o
     if (value == mReported[i])
       continue;
     mReported[i] = value;
+    if (mPlug.editorPlug)
+      mPlug.editorPlug->QueueParamForEditor(i, value);
     if (!out || !out->try_push)
       continue;
     clap_event_param_value_t event{};
@@ -239,6 +256,63 @@ void IPlugCLAP::ReportCoupledValues(uint32_t time, const clap_output_events_t* o
     event.key = -1;
     event.value = value;
     out->try_push(out, &event.header);
+  }
+}
+
+void IPlugCLAP::BeginParamChange(int paramIdx) { PushEditorEvent({CLAPEditorEvent::EKind::kBegin, paramIdx, 0.0}); }
+
+void IPlugCLAP::ParamChanged(int paramIdx, double normalizedValue)
+{
+  const double value = mPlug.base->GetParam(paramIdx)->FromNormalized(normalizedValue);
+  PushEditorEvent({CLAPEditorEvent::EKind::kValue, paramIdx, value});
+}
+
+void IPlugCLAP::EndParamChange(int paramIdx) { PushEditorEvent({CLAPEditorEvent::EKind::kEnd, paramIdx, 0.0}); }
+
+// The host is asked for a flush (or takes the events with its next process call).
+void IPlugCLAP::PushEditorEvent(const CLAPEditorEvent& event)
+{
+  if (!CLAPParams::IsKnownId(*mPlug.base, static_cast<clap_id>(event.paramIdx)))
+    return;
+  mEditorEvents.Push(event);
+  if (mHostParams && mHostParams->request_flush)
+    mHostParams->request_flush(mHost);
+}
+
+// The editor's events at the start of the block, in the editor's order. A value the editor set is
+// what the host hears of it; the coupling's consequences follow as the plug-in's own changes.
+void IPlugCLAP::SendEditorEvents(const clap_output_events_t* out)
+{
+  CLAPEditorEvent event;
+  while (mEditorEvents.Pop(event))
+  {
+    const auto id = static_cast<clap_id>(event.paramIdx);
+    if (event.kind == CLAPEditorEvent::EKind::kValue)
+    {
+      mReported[event.paramIdx] = event.value;
+      if (out && out->try_push)
+      {
+        clap_event_param_value_t value{};
+        value.header = {sizeof value, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
+        value.param_id = id;
+        value.note_id = -1;
+        value.port_index = -1;
+        value.channel = -1;
+        value.key = -1;
+        value.value = event.value;
+        out->try_push(out, &value.header);
+      }
+      ReportCoupledValues(0, out);
+    }
+    else if (out && out->try_push)
+    {
+      clap_event_param_gesture_t gesture{};
+      const uint16_t type =
+        event.kind == CLAPEditorEvent::EKind::kBegin ? CLAP_EVENT_PARAM_GESTURE_BEGIN : CLAP_EVENT_PARAM_GESTURE_END;
+      gesture.header = {sizeof gesture, 0, CLAP_CORE_EVENT_SPACE_ID, type, 0};
+      gesture.param_id = id;
+      out->try_push(out, &gesture.header);
+    }
   }
 }
 
@@ -368,6 +442,7 @@ bool IPlugCLAP::LoadState(const clap_istream_t& stream)
     return false;
   mPlug.base->UnserializeState(chunk.data(), stateBytes, 0);
   mLoadedPending.store(true, std::memory_order_release);
+  mPlug.base->SendCurrentParamValuesFromDelegate();
   if (mHostParams && mHostParams->rescan)
     mHostParams->rescan(mHost, CLAP_PARAM_RESCAN_VALUES);
   return true;

@@ -1,7 +1,9 @@
 #pragma once
 // One CLAP instance: a plug-in object driven through the framework's generic surface, its audio
 // ports, parameters (with the wrapper's bypass switch), sample-accurate events, tempo, latency and
-// the state that holds the saved parameter values.
+// the state that holds the saved parameter values, and the plug-in's editor (CLAPEditor) when it
+// has one: the editor's gestures and values reach the host as gesture and value events, the
+// host's values reach the editor through the plug-in's queue for it.
 
 #include <array>
 #include <atomic>
@@ -15,10 +17,13 @@
 #include <clap/host.h>
 #include <clap/process.h>
 
+#include "framework/clap/CLAPEditor.h"
+#include "framework/clap/CLAPEditorEvents.h"
 #include "framework/clap/CLAPPlugFactory.h"
+#include "framework/plug/IHostParamLink.h"
 #include "framework/plug/ParamWriteSequence.h"
 
-class IPlugCLAP
+class IPlugCLAP final : public IHostParamLink
 {
 public:
   // The most frames per piece whatever the host gives; longer blocks are processed in pieces.
@@ -28,7 +33,7 @@ public:
 
   // Main thread: a new instance, or null when the plug-in cannot be made. May allocate.
   static std::unique_ptr<IPlugCLAP> Create(const clap_host_t* host);
-  ~IPlugCLAP();
+  ~IPlugCLAP() override;
   IPlugCLAP(const IPlugCLAP&) = delete;
   IPlugCLAP& operator=(const IPlugCLAP&) = delete;
 
@@ -54,6 +59,14 @@ public:
   // Audio thread while processing, else main thread: applies the events, no audio.
   void Flush(const clap_input_events_t* in, const clap_output_events_t* out);
 
+  // ---- Editor (main thread) ----
+  // Null when the plug-in has no editor.
+  CLAPEditor* Editor() const { return mEditor.get(); }
+  // IHostParamLink: the editor's changes, queued for the next output event list.
+  void BeginParamChange(int paramIdx) override;
+  void ParamChanged(int paramIdx, double normalizedValue) override;
+  void EndParamChange(int paramIdx) override;
+
   // ---- State (main thread) ----
   bool SaveState(const clap_ostream_t& stream) const;
   // Refuses, changing nothing, any data but one double per parameter.
@@ -64,6 +77,8 @@ private:
 
   void ApplyEvent(const clap_event_header_t& header, const clap_output_events_t* out);
   void ReportCoupledValues(uint32_t time, const clap_output_events_t* out);
+  void PushEditorEvent(const CLAPEditorEvent& event);
+  void SendEditorEvents(const clap_output_events_t* out);
   void ProcessSpan(const clap_process_t& process, uint32_t from, uint32_t to);
   void ProcessPiece(const clap_process_t& process, uint32_t start, uint32_t nFrames);
   void BypassPiece(const clap_process_t& process, uint32_t start, uint32_t nFrames);
@@ -71,6 +86,8 @@ private:
   CLAPPlugObject mPlug;
   const clap_host_t* mHost;
   const clap_host_params_t* mHostParams = nullptr;
+  std::unique_ptr<CLAPEditor> mEditor;
+  CLAPEditorEvents mEditorEvents;
   bool mActive = false;
   int mMaxBlock = 0;
   std::atomic<bool> mBypassed{false};

@@ -5,6 +5,7 @@
 #include "framework/clap/CLAPPlugFactory.h"
 #include "plugin/Parameters.h"
 #include "plugin/Tidelark.h"
+#include "ui/TidelarkEditor.h"
 
 namespace
 {
@@ -33,10 +34,13 @@ const CLAPPlugInfo& GetCLAPPlugInfo()
   return info;
 }
 
-// No start-up user preset and no editor: the instance starts at the declared defaults.
+// No start-up user preset: the instance starts at the declared defaults. The editor runs on the
+// instance itself (a CLAP instance is one object; its gui runs on the host's main thread).
 CLAPPlugObject MakeCLAPPlug()
 {
-  auto* plug = new Tidelark();
+  TidelarkHooks hooks;
+  hooks.installEditor = &InstallTidelarkEditor;
+  auto* plug = new Tidelark(hooks);
   plug->SetFormatText("CLAP");
-  return {std::unique_ptr<IPluginBase>(plug), plug};
+  return {std::unique_ptr<IPluginBase>(plug), plug, plug};
 }

@@ -31,12 +31,6 @@ ClapModule::~ClapModule()
 
 namespace
 {
-clap_host_params_t gHostParams = {
-  [](const clap_host_t* host, clap_param_rescan_flags) { ++*static_cast<int*>(host->host_data); },
-  [](const clap_host_t*, clap_id, clap_param_clear_flags) {},
-  [](const clap_host_t*) {},
-};
-
 struct ByteStream
 {
   std::vector<uint8_t> bytes;
@@ -44,10 +38,45 @@ struct ByteStream
 };
 } // namespace
 
+const clap_host_params_t ClapInstance::kHostParams = {
+  [](const clap_host_t* host, clap_param_rescan_flags) { ++Self(host).mRescans; },
+  [](const clap_host_t*, clap_id, clap_param_clear_flags) {},
+  [](const clap_host_t* host) { ++Self(host).mFlushRequests; },
+};
+
+const clap_host_timer_support_t ClapInstance::kHostTimers = {
+  [](const clap_host_t* host, uint32_t, clap_id* id) {
+    ClapInstance& self = Self(host);
+    *id = self.mNextTimerId++;
+    self.mTimers.push_back(*id);
+    return true;
+  },
+  [](const clap_host_t* host, clap_id id) {
+    auto& timers = Self(host).mTimers;
+    const auto found = std::find(timers.begin(), timers.end(), id);
+    if (found == timers.end())
+      return false;
+    timers.erase(found);
+    return true;
+  },
+};
+
+const clap_host_gui_t ClapInstance::kHostGui = {
+  [](const clap_host_t*) {},
+  [](const clap_host_t* host, uint32_t width, uint32_t height) {
+    Self(host).mRequestedWidth = width;
+    Self(host).mRequestedHeight = height;
+    return true;
+  },
+  [](const clap_host_t*) { return false; },
+  [](const clap_host_t*) { return false; },
+  [](const clap_host_t*, bool) {},
+};
+
 ClapInstance::ClapInstance(const clap_plugin_entry_t& entry)
 {
   mHost.clap_version = CLAP_VERSION;
-  mHost.host_data = &mRescans;
+  mHost.host_data = this;
   mHost.name = "tidelark clap test host";
   mHost.vendor = "";
   mHost.url = "";
@@ -79,8 +108,12 @@ ClapInstance::ClapInstance(const clap_plugin_entry_t& entry)
   mPorts = static_cast<const clap_plugin_audio_ports_t*>(mPlugin->get_extension(mPlugin, CLAP_EXT_AUDIO_PORTS));
   mState = static_cast<const clap_plugin_state_t*>(mPlugin->get_extension(mPlugin, CLAP_EXT_STATE));
   mLatency = static_cast<const clap_plugin_latency_t*>(mPlugin->get_extension(mPlugin, CLAP_EXT_LATENCY));
+  mGui = static_cast<const clap_plugin_gui_t*>(mPlugin->get_extension(mPlugin, CLAP_EXT_GUI));
+  mTimerSupport =
+    static_cast<const clap_plugin_timer_support_t*>(mPlugin->get_extension(mPlugin, CLAP_EXT_TIMER_SUPPORT));
   mEvents.reserve(4096);
   mSent.reserve(4096);
+  mAllSent.reserve(4096);
 }
 
 ClapInstance::~ClapInstance()
@@ -93,7 +126,23 @@ ClapInstance::~ClapInstance()
 
 const void* ClapInstance::HostExtension(const clap_host_t*, const char* id)
 {
-  return std::strcmp(id, CLAP_EXT_PARAMS) == 0 ? &gHostParams : nullptr;
+  if (std::strcmp(id, CLAP_EXT_PARAMS) == 0)
+    return &kHostParams;
+  if (std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0)
+    return &kHostTimers;
+  if (std::strcmp(id, CLAP_EXT_GUI) == 0)
+    return &kHostGui;
+  return nullptr;
+}
+
+// A copy: a tick may register or unregister timers.
+void ClapInstance::TickTimers()
+{
+  if (!mTimerSupport)
+    return;
+  const std::vector<clap_id> timers = mTimers;
+  for (const clap_id id : timers)
+    mTimerSupport->on_timer(mPlugin, id);
 }
 
 uint32_t ClapInstance::InSize(const clap_input_events_t* list)
@@ -110,11 +159,22 @@ const clap_event_header_t* ClapInstance::InGet(const clap_input_events_t* list, 
 bool ClapInstance::OutPush(const clap_output_events_t* list, const clap_event_header_t* event)
 {
   auto* self = static_cast<ClapInstance*>(list->ctx);
-  if (event->type != CLAP_EVENT_PARAM_VALUE || self->mSent.size() == self->mSent.capacity())
+  if (self->mAllSent.size() == self->mAllSent.capacity())
     return false;
-  const auto* value = reinterpret_cast<const clap_event_param_value_t*>(event);
-  self->mSent.push_back({event->time, value->param_id, value->value});
-  return true;
+  if (event->type == CLAP_EVENT_PARAM_VALUE)
+  {
+    const auto* value = reinterpret_cast<const clap_event_param_value_t*>(event);
+    self->mSent.push_back({event->time, value->param_id, value->value});
+    self->mAllSent.push_back({event->type, value->param_id, value->value});
+    return true;
+  }
+  if (event->type == CLAP_EVENT_PARAM_GESTURE_BEGIN || event->type == CLAP_EVENT_PARAM_GESTURE_END)
+  {
+    const auto* gesture = reinterpret_cast<const clap_event_param_gesture_t*>(event);
+    self->mAllSent.push_back({event->type, gesture->param_id, 0.0});
+    return true;
+  }
+  return false;
 }
 
 // Reuses the storage reserved at construction: no allocation for up to 4096 events.
@@ -122,6 +182,7 @@ void ClapInstance::SetEvents(const std::vector<ClapParamEvent>& events)
 {
   mEvents.clear();
   mSent.clear();
+  mAllSent.clear();
   for (const ClapParamEvent& e : events)
   {
     clap_event_param_value_t event{};

@@ -8,9 +8,11 @@
 
 #include <clap/entry.h>
 #include <clap/ext/audio-ports.h>
+#include <clap/ext/gui.h>
 #include <clap/ext/latency.h>
 #include <clap/ext/params.h>
 #include <clap/ext/state.h>
+#include <clap/ext/timer-support.h>
 #include <clap/plugin-factory.h>
 
 // The library at path, loaded with dlopen; its entry is initialised and deinitialised.
@@ -39,6 +41,14 @@ struct ClapParamEvent
   double value;
 };
 
+// Any event the plug-in sent: its type (value, gesture begin or end), parameter and value.
+struct ClapSentEvent
+{
+  uint16_t type;
+  clap_id id;
+  double value;
+};
+
 // The host side of one instance: created, initialised and with its extensions looked up; the
 // instance is destroyed with it (deactivated first when active).
 class ClapInstance
@@ -54,6 +64,7 @@ public:
   const clap_plugin_audio_ports_t* Ports() const { return mPorts; }
   const clap_plugin_state_t* State() const { return mState; }
   const clap_plugin_latency_t* Latency() const { return mLatency; }
+  const clap_plugin_gui_t* Gui() const { return mGui; }
 
   bool Activate(double sampleRate, uint32_t maxFrames);
   void Deactivate();
@@ -69,6 +80,17 @@ public:
   // Events through params.flush (no audio).
   void Flush(const std::vector<ClapParamEvent>& events);
   const std::vector<ClapParamEvent>& SentEvents() const { return mSent; }
+  // Every event sent since the last block or flush began, gestures included, in order.
+  const std::vector<ClapSentEvent>& AllSentEvents() const { return mAllSent; }
+  // How often the plug-in asked for a flush.
+  int FlushRequests() const { return mFlushRequests; }
+
+  // The host's timers (timer-support): the ones registered now, and one tick of each.
+  size_t TimerCount() const { return mTimers.size(); }
+  void TickTimers();
+  // The last size the plug-in asked the host for (gui.request_resize), or 0 x 0.
+  uint32_t RequestedWidth() const { return mRequestedWidth; }
+  uint32_t RequestedHeight() const { return mRequestedHeight; }
 
   double Value(clap_id id) const;
   std::vector<uint8_t> SaveState() const;
@@ -77,6 +99,10 @@ public:
 
 private:
   static const void* HostExtension(const clap_host_t* host, const char* id);
+  static ClapInstance& Self(const clap_host_t* host) { return *static_cast<ClapInstance*>(host->host_data); }
+  static const clap_host_params_t kHostParams;
+  static const clap_host_timer_support_t kHostTimers;
+  static const clap_host_gui_t kHostGui;
   static uint32_t InSize(const clap_input_events_t* list);
   static const clap_event_header_t* InGet(const clap_input_events_t* list, uint32_t index);
   static bool OutPush(const clap_output_events_t* list, const clap_event_header_t* event);
@@ -88,11 +114,19 @@ private:
   const clap_plugin_audio_ports_t* mPorts = nullptr;
   const clap_plugin_state_t* mState = nullptr;
   const clap_plugin_latency_t* mLatency = nullptr;
+  const clap_plugin_gui_t* mGui = nullptr;
+  const clap_plugin_timer_support_t* mTimerSupport = nullptr;
+  std::vector<clap_id> mTimers;
+  clap_id mNextTimerId = 1;
+  int mFlushRequests = 0;
+  uint32_t mRequestedWidth = 0;
+  uint32_t mRequestedHeight = 0;
   bool mActive = false;
   bool mProcessing = false;
   int mRescans = 0;
   std::vector<clap_event_param_value_t> mEvents;
   std::vector<ClapParamEvent> mSent;
+  std::vector<ClapSentEvent> mAllSent;
   clap_input_events_t mIn{};
   clap_output_events_t mOut{};
 };
