@@ -35,6 +35,7 @@ bool LV2ParamPorts::Differs(int paramIdx) const
 bool LV2ParamPorts::AnyPortMoved() const
 {
   uint32_t moved = 0;
+#pragma GCC unroll 8
   for (size_t i = 0; i < mRead.size(); ++i)
     moved |= std::bit_cast<uint32_t>(*mRead[i]) ^ std::bit_cast<uint32_t>(mSeen[i]);
   return moved != 0;
