@@ -2,8 +2,8 @@
 // run() (host controls compared, float input to double, the plug-in's block with its parameter
 // snapshot, double output to float, the published values) against the engine alone with the
 // same settings and the same float-rounded input, and against the plug-in's own block in double.
-// The three paths run in turn inside one benchmark, each timed over 512 frames (in blocks of 512
-// or of 1), each going first in turn; the figures are the fastest of all those timings, so that
+// The three paths run in turn inside one benchmark, each timed over 512 frames (in blocks of 512,
+// 64, 16 or 1), each going first in turn; the figures are the fastest of all those timings, so that
 // the other processes on a shared machine, which slow some timings down, leave the minimum.
 
 #include <benchmark/benchmark.h>
@@ -165,7 +165,10 @@ void BM_LV2Overhead(benchmark::State& state)
   state.counters["lv2_ns"] = lv2Time.nsPerFrame;
   state.counters["lv2_over_engine_pct"] = 100.0 * (lv2Time.nsPerFrame / engineTime.nsPerFrame - 1.0);
   state.counters["lv2_over_plugin_pct"] = 100.0 * (lv2Time.nsPerFrame / plugTime.nsPerFrame - 1.0);
+  // One run() call with its block's frames: at blocks of 1, the goal is at most twice lv2_ns of
+  // the run in blocks of 512.
+  state.counters["lv2_ns_per_call"] = lv2Time.nsPerFrame * block;
 }
 } // namespace
 
-BENCHMARK(BM_LV2Overhead)->Arg(512)->Arg(1)->MinTime(5.0);
+BENCHMARK(BM_LV2Overhead)->Arg(512)->Arg(64)->Arg(16)->Arg(1)->MinTime(5.0);

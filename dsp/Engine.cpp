@@ -1,7 +1,9 @@
 #include "dsp/Engine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <type_traits>
 
 #include "dsp/SubSteps.h"
@@ -101,6 +103,7 @@ Engine::Engine()
 void Engine::Reset(double sampleRate)
 {
   mNeedsRecalc.store(true, std::memory_order_relaxed);
+  mSetupSerial = 0;
   mSampleRateF = static_cast<float>(sampleRate);
   mRateRatio = std::max(1.0, static_cast<double>(mSampleRateF) * kRateRatioPerHz);
   mSlow = {};
@@ -121,6 +124,12 @@ void Engine::Reset(double sampleRate)
 void Engine::ProcessBlock(const BlockParams& params, double sampleRate, double tempoBpm,
                           const double* const* inputs, double* const* outputs, int nFrames)
 {
+  ProcessBlock(params, 0, sampleRate, tempoBpm, inputs, outputs, nFrames);
+}
+
+void Engine::ProcessBlock(const BlockParams& params, uint64_t paramsSerial, double sampleRate, double tempoBpm,
+                          const double* const* inputs, double* const* outputs, int nFrames)
+{
   if (!(sampleRate >= kMinSampleRateHz && std::isfinite(static_cast<float>(sampleRate))))
   {
     // No usable rate: pass the main input through untouched, so a wrong rate cannot poison the state.
@@ -129,7 +138,17 @@ void Engine::ProcessBlock(const BlockParams& params, double sampleRate, double t
         outputs[j][i] = inputs[j][i];
     return;
   }
-  SetupBlock(params, sampleRate, tempoBpm);
+  const bool setUp = paramsSerial != 0 && paramsSerial == mSetupSerial &&
+                    std::bit_cast<uint64_t>(sampleRate) == std::bit_cast<uint64_t>(mSetupRate) &&
+                    std::bit_cast<uint64_t>(tempoBpm) == std::bit_cast<uint64_t>(mSetupTempo) &&
+                    !mNeedsRecalc.load(std::memory_order_relaxed);
+  if (!setUp)
+  {
+    SetupBlock(params, sampleRate, tempoBpm);
+    mSetupSerial = paramsSerial;
+    mSetupRate = sampleRate;
+    mSetupTempo = tempoBpm;
+  }
   // A running detector in feedback mode hears its strip's previous frame: then every frame is a chunk.
   const bool feedbackDetects = (mDetectors[0] && !mFeedForward[0]) || (mDetectors[1] && !mFeedForward[1]);
   const int chunk = feedbackDetects ? 1 : kChunkFrames;

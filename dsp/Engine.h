@@ -4,6 +4,7 @@
 // Framework-free: it takes a per-block parameter snapshot and raw channel pointers.
 
 #include <atomic>
+#include <cstdint>
 
 #include "dsp/BlockConstants.h"
 #include "dsp/BlockParams.h"
@@ -44,6 +45,12 @@ public:
   // outputs and no state changes. tempoBpm: the host tempo as given; 0 reads as 1, a negative or
   // non-finite tempo as 120 and one above 1000 as 1000.
   void ProcessBlock(const BlockParams& params, double sampleRate, double tempoBpm,
+                    const double* const* inputs, double* const* outputs, int nFrames);
+  // The same for a caller that numbers its snapshots (paramsSerial above 0; the same number: the
+  // same snapshot): when the number, the rate's and the tempo's bits are those of the last block
+  // and no redesign was requested, the block settings of the last block stand, as setting them up
+  // again would give the same (the per-block setup is a function of these alone).
+  void ProcessBlock(const BlockParams& params, uint64_t paramsSerial, double sampleRate, double tempoBpm,
                     const double* const* inputs, double* const* outputs, int nFrames);
 
   // Any thread: the fixed filters are redesigned at the start of the next block.
@@ -98,6 +105,11 @@ private:
   int mSubSteps = 8;
   int mOversamplingIndex = 0;
   std::atomic<bool> mNeedsRecalc{true};
+  // What the block settings were last set up from: the snapshot's number (0: unknown, set up at
+  // the next block), the rate and the tempo as given.
+  uint64_t mSetupSerial = 0;
+  double mSetupRate = 0.0;
+  double mSetupTempo = 0.0;
   float mSampleRateF = 0.0f;
   double mRateRatio = 1.0;
   OnePoleCoef mSlow;

@@ -7,35 +7,13 @@
 namespace
 {
 constexpr int kMeterMsgTag = 0;
-}
 
-bool MeterPublisher::RecordQueue::Push(const MeterRecord& r)
+void Send(IEditorDelegate& delegate, int ctrlTag, float value)
 {
-  const int next = (head + 1) % kQueueSize;
-  if (next == tail)
-    return false;
-  records[head] = r;
-  head = next;
-  return true;
+  const MeterRecord record{ctrlTag, 1, 0, value};
+  delegate.SendControlMsgFromDelegate(ctrlTag, kMeterMsgTag, sizeof(record), &record);
 }
-
-bool MeterPublisher::RecordQueue::Pop(MeterRecord& r)
-{
-  if (tail == head)
-    return false;
-  r = records[tail];
-  tail = (tail + 1) % kQueueSize;
-  return true;
-}
-
-void MeterPublisher::PushAndSend(IEditorDelegate& delegate, int ctrlTag, float value)
-{
-  RecordQueue& queue = mQueues[ctrlTag];
-  queue.Push({ctrlTag, 1, 0, value});
-  MeterRecord record;
-  while (queue.Pop(record))
-    delegate.SendControlMsgFromDelegate(ctrlTag, kMeterMsgTag, sizeof(record), &record);
-}
+} // namespace
 
 GainReduction GainReduction::FromEngine(const dsp::Engine& engine)
 {
@@ -54,7 +32,7 @@ void MeterPublisher::Publish(IEditorDelegate& delegate, const GainReduction& red
   static constexpr int kMeterTags[2] = {kCtrlTagVUMeterL, kCtrlTagVUMeterR};
   for (int s = 0; s < 2; ++s)
   {
-    PushAndSend(delegate, kTextTags[s], dsp::PublishedMeterValue(reduction.db[s]));
-    PushAndSend(delegate, kMeterTags[s], dsp::PublishedMeterValue(reduction.position[s]));
+    Send(delegate, kTextTags[s], dsp::PublishedMeterValue(reduction.db[s]));
+    Send(delegate, kMeterTags[s], dsp::PublishedMeterValue(reduction.position[s]));
   }
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Hands the gain-reduction values to the editor's meters and readouts on every user-interface tick,
-// as 16-byte one-channel records through one queue per control tag: the engine's own, or those an
-// editor whose object hears no audio shows in their place (the host's output ports in LV2).
+// as 16-byte one-channel records sent straight to their controls: the engine's own, or those an
+// editor whose object hears no audio shows in their place (the host's output ports in LV2). The one
+// thread that publishes sends each record as it is made, so no record ever waits: a queue per
+// control tag would be empty again after every record (LV2 publishes after every run).
 
 #include <array>
 #include <cstdint>
@@ -46,22 +48,6 @@ struct GainReduction
 class MeterPublisher
 {
 public:
-  static constexpr int kQueueSize = 65; // 64 usable records
-
   // User-interface thread: per strip, the dB readout's record, then the needle's.
   void Publish(IEditorDelegate& delegate, const GainReduction& reduction);
-
-private:
-  struct RecordQueue
-  {
-    std::array<MeterRecord, kQueueSize> records{};
-    int head = 0;
-    int tail = 0;
-    bool Push(const MeterRecord& r);
-    bool Pop(MeterRecord& r);
-  };
-
-  void PushAndSend(IEditorDelegate& delegate, int ctrlTag, float value);
-
-  std::array<RecordQueue, kNumCtrlTags> mQueues;
 };

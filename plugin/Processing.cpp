@@ -1,16 +1,32 @@
 // Block processing, reset and the idle hook: the bridge between the framework and the engine.
 
 #include <array>
+#include <cstring>
 
 #include "plugin/BlockSnapshot.h"
 #include "plugin/Tidelark.h"
 
+// The snapshot is a function of the values alone: the values are read only when one was set since
+// the last block, and the snapshot is made again only when a value's bits changed. It is numbered,
+// so that the engine sets its block up again only then (or when the rate, the tempo or a redesign
+// request changed).
 void Tidelark::ProcessBlock(double** inputs, double** outputs, int nFrames)
 {
-  std::array<double, kNumParams> values;
-  for (int i = 0; i < kNumParams; ++i)
-    values[i] = Value(i);
-  mEngine.ProcessBlock(MakeBlockParams(values.data()), GetSampleRate(), GetTempo(), inputs, outputs, nFrames);
+  const uint64_t changes = ParamChangeCount();
+  if (mSnapshotSerial == 0 || changes != mSnapshotChanges)
+  {
+    mSnapshotChanges = changes;
+    std::array<double, kNumParams> values;
+    for (int i = 0; i < kNumParams; ++i)
+      values[i] = Value(i);
+    if (mSnapshotSerial == 0 || std::memcmp(values.data(), mSnapshotValues.data(), sizeof values) != 0)
+    {
+      mSnapshotValues = values;
+      mSnapshot = MakeBlockParams(values.data());
+      ++mSnapshotSerial;
+    }
+  }
+  mEngine.ProcessBlock(mSnapshot, mSnapshotSerial, GetSampleRate(), GetTempo(), inputs, outputs, nFrames);
 }
 
 void Tidelark::OnReset() { mEngine.Reset(GetSampleRate()); }

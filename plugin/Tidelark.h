@@ -4,6 +4,7 @@
 // design's host interface, LV2, the tool) holds an object of it.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include "dsp/Engine.h"
@@ -103,6 +104,12 @@ private:
   void EditorScaleStep();
 
   dsp::Engine mEngine;
+  // The engine's snapshot of the parameter values of the last block (audio thread), with the values
+  // it was made from, its number (0: none made yet) and the change count when the values were read.
+  std::array<double, kNumParams> mSnapshotValues{};
+  dsp::BlockParams mSnapshot;
+  uint64_t mSnapshotSerial = 0;
+  uint64_t mSnapshotChanges = 0;
   // Last wet and dry gains (dB) seen by the gain-link rule, per channel; stored unconstrained.
   std::array<double, 2> mPrevWetGain{};
   std::array<double, 2> mPrevDryGain{};

@@ -14,18 +14,25 @@ class LV2ParamPorts
 public:
   // Instantiation thread: one port per parameter, taken as applied at the current values.
   explicit LV2ParamPorts(const IPluginBase& plug);
+  // Unconnected ports point into this object.
+  LV2ParamPorts(const LV2ParamPorts&) = delete;
+  LV2ParamPorts& operator=(const LV2ParamPorts&) = delete;
 
   // Audio or instantiation thread: the host's buffer for parameter paramIdx (null: none); an
   // index outside the parameters is ignored.
   void Connect(uint32_t paramIdx, const float* port)
   {
     if (paramIdx < mPorts.size())
+    {
       mPorts[paramIdx] = port;
+      mRead[paramIdx] = port ? port : &mSeen[paramIdx];
+    }
   }
 
   // Audio thread: true when a connected port differs from the value last taken from it.
-  // Equal means the same number or the same bits (a port held at NaN changes once).
-  bool HasChanges() const;
+  // Equal means the same number or the same bits (a port held at NaN changes once). When no
+  // port's bits moved since the last call, one pass without branches answers.
+  bool HasChanges();
   // Audio thread: applies every changed port in index order as a host change (the value
   // constrained into the parameter, then OnParamChange with the host as source), so that the
   // coupling runs as for host automation. Until the first such change after a restore, a port
@@ -45,9 +52,16 @@ public:
 
 private:
   bool Differs(int paramIdx) const;
+  // True when some port's bits differ from those seen at the last comparison.
+  bool AnyPortMoved() const;
 
   std::vector<const float*> mPorts;
   std::vector<std::atomic<float>> mApplied; // written by the audio thread only
+  // Audio thread only. Each port's value as last compared; it is the same as the value taken
+  // from the port (or +0 and -0 to it), so a port whose bits have not moved since has no change.
+  std::vector<float> mSeen;
+  // mPorts with an unconnected port reading its own mSeen entry, so it never moves.
+  std::vector<const float*> mRead;
   std::vector<float> mRestored;
   bool mRestoredStand = false; // no host change applied since the last restore
 };

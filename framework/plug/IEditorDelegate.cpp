@@ -4,7 +4,10 @@ IEditorDelegate::IEditorDelegate(int nParams)
 {
   mParams.reserve(nParams);
   for (int i = 0; i < nParams; ++i)
+  {
     mParams.push_back(std::make_unique<IParam>());
+    mParams.back()->CountChangesOn(&mParamChanges);
+  }
 }
 
 IEditorDelegate::~IEditorDelegate()

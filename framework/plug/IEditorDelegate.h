@@ -3,6 +3,8 @@
 // shows and forwards values and control messages to an attached editor. While no
 // editor is attached every message is dropped.
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -19,6 +21,9 @@ public:
   IEditorDelegate& operator=(const IEditorDelegate&) = delete;
 
   int NParams() const { return static_cast<int>(mParams.size()); }
+  // Any thread: how many times a parameter value was set (any parameter, any thread). When it
+  // reads the same as before, no value was set in between (values set with their count visible).
+  uint64_t ParamChangeCount() const { return mParamChanges.load(std::memory_order_acquire); }
   IParam* GetParam(int paramIdx) { return mParams[paramIdx].get(); }
   const IParam* GetParam(int paramIdx) const { return mParams[paramIdx].get(); }
 
@@ -46,6 +51,7 @@ protected:
   virtual void OnParamChangeUI(int paramIdx, EParamSource source);
 
 private:
+  std::atomic<uint64_t> mParamChanges{0};
   std::vector<std::unique_ptr<IParam>> mParams;
   IEditorView* mEditor = nullptr;
   std::unique_ptr<IEditorView> mEditorUI;

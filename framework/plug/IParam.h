@@ -3,6 +3,7 @@
 // shape, display texts) and its current value, a single lock-free atomic double.
 
 #include <atomic>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,8 +44,17 @@ public:
   double Value() const { return mValue.load(std::memory_order_relaxed); }
   // Switches and enumerations are read by truncating toward zero.
   int Int() const { return static_cast<int>(Value()); }
-  // Any thread: stores Constrain(v) atomically.
-  void Set(double v) { mValue.store(Constrain(v), std::memory_order_relaxed); }
+  // Any thread: stores Constrain(v) atomically, then advances the change counter given to
+  // CountChangesOn (if any), so that a reader that sees the counter's new count sees the value.
+  void Set(double v)
+  {
+    mValue.store(Constrain(v), std::memory_order_relaxed);
+    if (mChanges)
+      mChanges->fetch_add(1, std::memory_order_release);
+  }
+  // Owner's construction: every Set from now on advances changes (shared by a parameter set, so
+  // that a reader finds out with one load whether any value of the set may have changed).
+  void CountChangesOn(std::atomic<uint64_t>* changes) { mChanges = changes; }
   void SetNormalized(double normalized) { Set(FromNormalized(normalized)); }
 
   // Stepped values snap to the nearest multiple of the step (halves away from zero),
@@ -103,4 +113,5 @@ private:
   double mShapeB = 1.0; // exponential shape: ln(max / min)
   std::vector<DisplayText> mDisplayTexts;
   std::atomic<double> mValue{0.0};
+  std::atomic<uint64_t>* mChanges = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/plug/IEditorDelegate.h"
 #include "framework/plug/IParam.h"
 
 namespace
@@ -146,4 +147,36 @@ TEST_F(ParamFixture, DeclarationsSetKindFlagsAndPrecision)
   EXPECT_EQ(threshold.GetDisplayPrecision(), 1);
   EXPECT_EQ(noise.GetDisplayPrecision(), 2);
   EXPECT_EQ(wetSat.GetDisplayPrecision(), 0);
+}
+
+// Every set of a value of the delegate's parameters, through any of its ways, advances the one
+// count of the set, so that the audio thread can skip reading values when it did not move.
+TEST(ParamChangeCount, EverySetOfAnyParameterAdvancesTheCount)
+{
+  IEditorDelegate delegate(3);
+  for (int i = 0; i < delegate.NParams(); ++i)
+    delegate.GetParam(i)->InitDouble("p", 0, 0, 10, 1);
+  uint64_t last = delegate.ParamChangeCount();
+  const struct
+  {
+    const char* what;
+    void (*set)(IEditorDelegate&);
+  } kSets[] = {
+    {"Set", [](IEditorDelegate& d) { d.GetParam(0)->Set(4); }},
+    {"the same value again", [](IEditorDelegate& d) { d.GetParam(0)->Set(4); }},
+    {"SetNormalized", [](IEditorDelegate& d) { d.GetParam(2)->SetNormalized(0.5); }},
+    {"a value constrained away", [](IEditorDelegate& d) { d.GetParam(1)->Set(kNaN); }},
+  };
+  for (const auto& set : kSets)
+  {
+    SCOPED_TRACE(set.what);
+    set.set(delegate);
+    EXPECT_EQ(delegate.ParamChangeCount(), last + 1);
+    last = delegate.ParamChangeCount();
+  }
+  EXPECT_EQ(delegate.ParamChangeCount(), last); // reading changes nothing
+  IParam alone; // a parameter outside a set counts nowhere
+  alone.InitInt("alone", 0, 0, 1);
+  alone.Set(1);
+  EXPECT_EQ(alone.Value(), 1.0);
 }
