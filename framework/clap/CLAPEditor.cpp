@@ -1,10 +1,9 @@
 #include "framework/clap/CLAPEditor.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <string>
 
+#include "framework/graphics/EditorWindowSize.h"
 #include "framework/graphics/IGEditorDelegate.h"
 #include "framework/graphics/IGraphics.h"
 #include "framework/graphics/x11/IGraphicsX11Window.h"
@@ -90,50 +89,11 @@ bool CLAPEditor::GetResizeHints(clap_gui_resize_hints_t& hints) const
   return true;
 }
 
-// The draw scale of the largest size of the editor's aspect within width x height. A width of k
-// points is drawn at k / W when the context's pixel rounding gives k back (so the editor's own
-// size is drawn at 1 exactly), else at (k + 0.5) / W, which always does: set_size of an adjusted
-// size keeps it. Within the context's scale limits, however small or large the host's window.
-float CLAPEditor::ScaleFor(uint32_t width, uint32_t height) const
-{
-  const float screen = mGraphics->GetScreenScale();
-  const double pointsW = mGraphics->Width();
-  const double pointsH = mGraphics->Height();
-  const auto clamp = [&](double scale) {
-    return std::clamp(static_cast<float>(scale), mGraphics->GetMinScale(), mGraphics->GetMaxScale());
-  };
-  const double byWidth = std::floor(static_cast<double>(width) / screen);
-  const double byHeight = std::floor(static_cast<double>(height) * pointsW / pointsH / screen) + 1.0;
-  for (double k = std::min(byWidth, byHeight); k >= 1.0; k -= 1.0)
-  {
-    const float exact = clamp(k / pointsW);
-    const float above = clamp((k + 0.5) / pointsW);
-    uint32_t w = 0, h = 0, wAbove = 0, hAbove = 0;
-    SizeAt(exact, w, h);
-    SizeAt(above, wAbove, hAbove);
-    if (hAbove > height || wAbove > width)
-      continue;
-    return w == wAbove && h == hAbove ? exact : above;
-  }
-  return clamp(0.0);
-}
-
-// As IGraphics::WindowWidth and WindowHeight compute the pixel size at a draw scale.
-void CLAPEditor::SizeAt(float scale, uint32_t& width, uint32_t& height) const
-{
-  const float screen = mGraphics->GetScreenScale();
-  const auto pixels = [&](int points) {
-    return static_cast<uint32_t>(screen * static_cast<float>(static_cast<int>(static_cast<float>(points) * scale)));
-  };
-  width = pixels(mGraphics->Width());
-  height = pixels(mGraphics->Height());
-}
-
 bool CLAPEditor::AdjustSize(uint32_t& width, uint32_t& height) const
 {
   if (!mGraphics)
     return false;
-  SizeAt(ScaleFor(width, height), width, height);
+  ConstrainEditorWindowSize(*mGraphics, width, height);
   return true;
 }
 
@@ -144,7 +104,7 @@ bool CLAPEditor::SetSize(uint32_t width, uint32_t height)
   if (!mGraphics || width == 0 || height == 0)
     return false;
   mHostSizing = true;
-  mGraphics->Resize(mGraphics->Width(), mGraphics->Height(), ScaleFor(width, height), true);
+  mGraphics->Resize(mGraphics->Width(), mGraphics->Height(), EditorScaleForWindow(*mGraphics, width, height), true);
   mHostSizing = false;
   return true;
 }

@@ -55,8 +55,6 @@ public:
 
 private:
   CLAPEditor(IPlugAPIBase& plug, const clap_host_t* host, IGEditorDelegate& editor);
-  float ScaleFor(uint32_t width, uint32_t height) const;
-  void SizeAt(float scale, uint32_t& width, uint32_t& height) const;
   void OnWindowResized(int pixelWidth, int pixelHeight);
 
   IPlugAPIBase& mPlug;

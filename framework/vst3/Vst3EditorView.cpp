@@ -1,10 +1,12 @@
 #include "framework/vst3/Vst3EditorView.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "framework/graphics/EditorWindowSize.h"
 #include "framework/graphics/IGEditorDelegate.h"
 #include "framework/graphics/IGraphics.h"
 #include "framework/graphics/x11/IGraphicsX11Window.h"
@@ -46,9 +48,11 @@ public:
   v3_result GetSize(v3_view_rect* rect) const;
   v3_result SetFrame(v3_plugin_frame** frame);
   v3_result CheckSizeConstraint(v3_view_rect* rect) const;
+  v3_result OnSize(const v3_view_rect* rect);
   void OnTimer();
 
 private:
+  IGraphics* Graphics() const { return mEditor && mWindow ? mEditor->GetUI() : nullptr; }
   void Resized(int width, int height);
 
   Slot mView;
@@ -60,6 +64,7 @@ private:
   v3_run_loop** mRunLoop = nullptr;
   IGEditorDelegate* mEditor = nullptr;
   std::unique_ptr<IGraphicsX11Window> mWindow;
+  bool mHostSizing = false; // within OnSize: the host knows the size it gave
 };
 
 v3_result V3_API QueryInterface(void* self, const v3_tuid iid, void** obj) { return EditorView::Of(self).QueryInterface(iid, obj); }
@@ -75,10 +80,10 @@ v3_result V3_API Removed(void* self) { return EditorView::Of(self).Removed(); }
 v3_result V3_API OnWheel(void*, float) { return V3_FALSE; }
 v3_result V3_API OnKey(void*, int16_t, int16_t, int16_t) { return V3_FALSE; }
 v3_result V3_API GetSize(void* self, v3_view_rect* rect) { return EditorView::Of(self).GetSize(rect); }
-v3_result V3_API OnSize(void*, v3_view_rect* rect) { return rect ? V3_OK : V3_INVALID_ARG; }
+v3_result V3_API OnSize(void* self, v3_view_rect* rect) { return EditorView::Of(self).OnSize(rect); }
 v3_result V3_API OnFocus(void*, v3_bool) { return V3_OK; }
 v3_result V3_API SetFrame(void* self, v3_plugin_frame** frame) { return EditorView::Of(self).SetFrame(frame); }
-v3_result V3_API CanResize(void*) { return V3_FALSE; }
+v3_result V3_API CanResize(void*) { return V3_TRUE; }
 v3_result V3_API CheckSizeConstraint(void* self, v3_view_rect* rect) { return EditorView::Of(self).CheckSizeConstraint(rect); }
 void V3_API OnTimer(void* self) { EditorView::Of(self).OnTimer(); }
 
@@ -186,16 +191,48 @@ v3_result EditorView::GetSize(v3_view_rect* rect) const
 {
   if (!rect)
     return V3_INVALID_ARG;
-  const IGraphics* g = mEditor && mWindow ? mEditor->GetUI() : nullptr;
+  const IGraphics* g = Graphics();
   *rect = {0, 0, g ? g->WindowWidth() : mPlug.GetConfig().plugWidth, g ? g->WindowHeight() : mPlug.GetConfig().plugHeight};
   return V3_OK;
 }
 
+// The largest size of the editor's aspect within the proposed one, at a draw scale within the
+// editor's limits (so possibly larger when the proposal is below the smallest). Before the editor
+// is open, its own size.
 v3_result EditorView::CheckSizeConstraint(v3_view_rect* rect) const
 {
   if (!rect)
     return V3_INVALID_ARG;
-  GetSize(rect);
+  const IGraphics* g = Graphics();
+  if (!g)
+    return GetSize(rect);
+  uint32_t width = static_cast<uint32_t>(std::max(0, rect->right - rect->left));
+  uint32_t height = static_cast<uint32_t>(std::max(0, rect->bottom - rect->top));
+  ConstrainEditorWindowSize(*g, width, height);
+  rect->right = rect->left + static_cast<int32_t>(width);
+  rect->bottom = rect->top + static_cast<int32_t>(height);
+  return V3_OK;
+}
+
+// The host gave the view this size: the editor is drawn at the scale that fills the most of it in
+// its aspect, and the plug-in's idle work stores that scale as it does for the editor's own
+// corner resizer. The size the editor already has (the answer to its own resize request) changes
+// nothing, so a scale the editor chose itself is kept.
+v3_result EditorView::OnSize(const v3_view_rect* rect)
+{
+  if (!rect)
+    return V3_INVALID_ARG;
+  IGraphics* g = Graphics();
+  const int width = rect->right - rect->left;
+  const int height = rect->bottom - rect->top;
+  if (!g || width <= 0 || height <= 0)
+    return V3_OK;
+  if (width == g->WindowWidth() && height == g->WindowHeight())
+    return V3_OK;
+  mHostSizing = true;
+  g->Resize(g->Width(), g->Height(),
+            EditorScaleForWindow(*g, static_cast<uint32_t>(width), static_cast<uint32_t>(height)), true);
+  mHostSizing = false;
   return V3_OK;
 }
 
@@ -209,10 +246,12 @@ v3_result EditorView::SetFrame(v3_plugin_frame** frame)
   return V3_OK;
 }
 
+// A resize the editor made itself (its corner resizer, a reset of its scale): the host's frame is
+// asked to follow.
 void EditorView::Resized(int width, int height)
 {
   v3_view_rect rect{0, 0, width, height};
-  if (mFrame)
+  if (!mHostSizing && mFrame)
     v3_cpp_obj(mFrame)->resize_view(mFrame, Get(), &rect);
 }
 } // namespace

@@ -2,8 +2,10 @@
 // The plug-in's editor as a VST3 view: an X11 window embedded in the host's window
 // ("X11EmbedWindowID"), driven by the host's run loop (a timer handler every user-interface
 // tick; the view starts no thread of its own). The editor works on the instance's own plug-in
-// object, so its gestures reach the host through the instance's component handler. The editor
-// sets its own size (its scale menu) and asks the host's frame for it; the host cannot resize it.
+// object, so its gestures reach the host through the instance's component handler. The host may
+// resize the view: the editor keeps its aspect and draws at the scale that fits (within its scale
+// limits); a size the editor sets itself (its corner resizer, its scale menu) is asked of the
+// host's frame.
 
 #include <travesty/view.h>
 

@@ -3,10 +3,11 @@
 //     writes a 32-bit float test signal: QUAD holds main L/R then key L/R, MAIN and KEY the
 //     same samples as two stereo files, so a host fed QUAD and the tidelark tool fed MAIN with
 //     --sidechain KEY read the very same float values.
-//   compare A.wav B.wav MAX_ULP
+//   compare A.wav B.wav MAX_ULP [MAX_ABS]
 //     reads both as float and prints the largest difference in units in the last place and
 //     in absolute value; exit 0 when the files have the same shape, contain no NaN and every
-//     sample is within MAX_ULP, 1 otherwise, 2 on a usage or file error.
+//     sample is within MAX_ULP (or, given MAX_ABS, within MAX_ABS in absolute value: float
+//     rounding of a full-scale signal, near zero many ulp), 1 otherwise, 2 on a usage or file error.
 //   peak FILE.wav
 //     prints the largest absolute sample value.
 #include <sndfile.h>
@@ -98,7 +99,7 @@ int Make(int rate, double seconds, const char* quad, const char* main, const cha
   return Write(quad, rate, 4, q) && Write(main, rate, 2, m) && Write(key, rate, 2, k) ? 0 : 2;
 }
 
-int Compare(const char* pathA, const char* pathB, long maxUlp) {
+int Compare(const char* pathA, const char* pathB, long maxUlp, double maxAbs) {
   Audio a, b;
   if (!Read(pathA, a) || !Read(pathB, b)) return 2;
   if (a.channels != b.channels || a.rate != b.rate || a.samples.size() != b.samples.size()) {
@@ -115,12 +116,15 @@ int Compare(const char* pathA, const char* pathB, long maxUlp) {
       return 1;
     }
     const int64_t ulp = UlpDistance(a.samples[i], b.samples[i]);
-    if (ulp > maxUlp) ++beyond;
+    const double abs = std::fabs(static_cast<double>(a.samples[i]) - b.samples[i]);
+    if (ulp > maxUlp && !(abs <= maxAbs)) ++beyond;
     if (ulp > worstUlp) worstUlp = ulp, worstAt = i;
-    worstAbs = std::max(worstAbs, std::fabs(static_cast<double>(a.samples[i]) - b.samples[i]));
+    worstAbs = std::max(worstAbs, abs);
   }
-  std::printf("%zu samples, max difference %lld ulp (sample %zu), %.3g absolute, %zu beyond %ld ulp\n",
+  std::printf("%zu samples, max difference %lld ulp (sample %zu), %.3g absolute, %zu beyond %ld ulp",
               a.samples.size(), static_cast<long long>(worstUlp), worstAt, worstAbs, beyond, maxUlp);
+  if (maxAbs >= 0.0) std::printf(" and %.3g absolute", maxAbs);
+  std::printf("\n");
   return beyond == 0 ? 0 : 1;
 }
 
@@ -138,11 +142,12 @@ int Peak(const char* path) {
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "make" && argc == 7) return Make(std::atoi(argv[2]), std::atof(argv[3]), argv[4], argv[5], argv[6]);
-  if (command == "compare" && argc == 5) return Compare(argv[2], argv[3], std::atol(argv[4]));
+  if (command == "compare" && (argc == 5 || argc == 6))
+    return Compare(argv[2], argv[3], std::atol(argv[4]), argc == 6 ? std::atof(argv[5]) : -1.0);
   if (command == "peak" && argc == 3) return Peak(argv[2]);
   std::fprintf(stderr,
                "usage: %s make RATE SECONDS QUAD.wav MAIN.wav KEY.wav\n"
-               "       %s compare A.wav B.wav MAX_ULP\n"
+               "       %s compare A.wav B.wav MAX_ULP [MAX_ABS]\n"
                "       %s peak FILE.wav\n",
                argv[0], argv[0], argv[0]);
   return 2;

@@ -1,7 +1,8 @@
 // The editor as the bundle's VST3 view in a host window of the test's own on a private Xvfb
 // server, ticked by the host's run loop (a timer the view registers through the frame): embedded
-// in the parent window at the editor's size, opened and closed 50 times, and a knob drag reaching
-// the host's component handler as one begin, performs and one end. Skipped when Xvfb is missing.
+// in the parent window at the editor's size, resized by the host, opened and closed 50 times, its
+// corner resizer asking the host's frame, and a knob drag reaching the host's component handler
+// as one begin, performs and one end. Skipped when Xvfb is missing.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <thread>
@@ -225,6 +227,13 @@ protected:
     RunLoop(40);
   }
 
+  // "Plugin Scale" as the host reads it.
+  double StoredScale()
+  {
+    v3_edit_controller** ec = mHost->Controller();
+    return v3_cpp_obj(ec)->normalised_parameter_to_plain(ec, kPluginScale, mHost->Normalized(kPluginScale));
+  }
+
   std::unique_ptr<Xvfb> mServer;
   Display* mDisplay = nullptr;
   Window mParent = 0;
@@ -235,8 +244,30 @@ protected:
 };
 } // namespace
 
-TEST_F(Vst3Editor, OpensEmbeddedAndClosesCleanlyFiftyTimes)
+// Opened and closed 50 times: the editor is a mapped child of the host's window at its own size.
+// Sizes the host proposes are constrained to the editor's aspect within its scale limits (0.5 to
+// 4); the size given by on_size is the X window's, and the scale is stored in "Plugin Scale" (1 to
+// 2) on the next ticks. The host set those sizes itself: its frame is not asked to resize.
+TEST_F(Vst3Editor, OpensEmbeddedResizesAndClosesFiftyTimes)
 {
+  struct SizeCase
+  {
+    int askW, askH;     // what the host proposes
+    int w, h;           // constrained
+    double storedScale; // "Plugin Scale" afterwards
+    double tolerance;   // within the half point of width the scale may add
+  };
+  constexpr double kHalfPoint = 0.5 / kEditorWidth + 1e-6; // and the float the scale is kept in
+  const SizeCase kSizes[] = {
+    {1000, 1000, 1000, 556, 1000.0 / kEditorWidth, kHalfPoint},
+    {2000, 600, 1079, 600, 1079.0 / kEditorWidth, kHalfPoint}, // the height limits
+    {1078, 599, 1078, 599, 1078.0 / kEditorWidth, kHalfPoint}, // a constrained size is kept
+    {100, 100, 449, 250, 1.0, 0.0},     // the smallest scale, 0.5; stored as the parameter's least
+    {0, 0, 449, 250, 1.0, 0.0},         // an empty proposal: the smallest too
+    {9000, 9000, 3596, 2000, 2.0, 0.0}, // the largest, 4; stored as the parameter's greatest
+    {1798, 1000, 1798, 1000, 2.0, 0.0},
+    {kEditorWidth, kEditorHeight, kEditorWidth, kEditorHeight, 1.0, 0.0},
+  };
   for (int cycle = 0; cycle < 50; ++cycle)
   {
     SCOPED_TRACE("cycle " + std::to_string(cycle));
@@ -249,16 +280,74 @@ TEST_F(Vst3Editor, OpensEmbeddedAndClosesCleanlyFiftyTimes)
     EXPECT_EQ(attributes.map_state, IsViewable);
     EXPECT_EQ(attributes.width, kEditorWidth);
     EXPECT_EQ(attributes.height, kEditorHeight);
-    // The host may not resize it: its constraint is the editor's own size.
-    EXPECT_EQ(v3_cpp_obj(mView)->can_resize(mView), V3_FALSE);
-    v3_view_rect asked{0, 0, 1000, 300};
-    ASSERT_EQ(v3_cpp_obj(mView)->check_size_constraint(mView, &asked), V3_OK);
-    EXPECT_EQ(asked.right, kEditorWidth);
-    EXPECT_EQ(asked.bottom, kEditorHeight);
+    EXPECT_EQ(v3_cpp_obj(mView)->can_resize(mView), V3_TRUE);
+
+    if (cycle % 10 == 0)
+    {
+      for (const SizeCase& c : kSizes)
+      {
+        SCOPED_TRACE(std::to_string(c.askW) + " x " + std::to_string(c.askH));
+        v3_view_rect rect{20, 10, 20 + c.askW, 10 + c.askH};
+        ASSERT_EQ(v3_cpp_obj(mView)->check_size_constraint(mView, &rect), V3_OK);
+        EXPECT_EQ(rect.left, 20);
+        EXPECT_EQ(rect.top, 10);
+        EXPECT_EQ(rect.right - rect.left, c.w);
+        EXPECT_EQ(rect.bottom - rect.top, c.h);
+        ASSERT_EQ(v3_cpp_obj(mView)->on_size(mView, &rect), V3_OK);
+        // A frame at the largest scale may take longer than a tick: the run loop goes on until
+        // the plug-in's idle work has stored the scale, or a generous deadline.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        do
+          RunLoop(20);
+        while (std::abs(StoredScale() - c.storedScale) > c.tolerance && std::chrono::steady_clock::now() < deadline);
+        v3_view_rect size{};
+        ASSERT_EQ(v3_cpp_obj(mView)->get_size(mView, &size), V3_OK);
+        EXPECT_EQ(size.right - size.left, c.w);
+        EXPECT_EQ(size.bottom - size.top, c.h);
+        XSync(mDisplay, False);
+        ASSERT_TRUE(XGetWindowAttributes(mDisplay, editor, &attributes));
+        EXPECT_EQ(attributes.width, c.w);
+        EXPECT_EQ(attributes.height, c.h);
+        EXPECT_NEAR(StoredScale(), c.storedScale, c.tolerance);
+      }
+      EXPECT_TRUE(mFrame.resizes.empty());
+    }
     Close();
     XSync(mDisplay, False);
     EXPECT_EQ(EditorWindow(), 0u);
   }
+}
+
+// A drag on the editor's own corner resizer asks the host's frame for the editor's new size, which
+// keeps the editor's aspect and is the size the view then reports; the host's answer (on_size of
+// that size) keeps it.
+TEST_F(Vst3Editor, CornerResizerAsksTheHostForTheNewSize)
+{
+  Open();
+  RunLoop(150);
+  const Window editor = EditorWindow();
+  ASSERT_NE(editor, 0u);
+  SendButton(editor, ButtonPress, 890, 490);
+  SendMotion(editor, 980, 540);
+  SendMotion(editor, 1068, 594);
+  SendButton(editor, ButtonRelease, 1068, 594);
+  RunLoop(60);
+  ASSERT_FALSE(mFrame.resizes.empty());
+  const v3_view_rect asked = mFrame.resizes.back();
+  v3_view_rect size{};
+  ASSERT_EQ(v3_cpp_obj(mView)->get_size(mView, &size), V3_OK);
+  const int w = size.right - size.left;
+  const int h = size.bottom - size.top;
+  EXPECT_GT(w, kEditorWidth);
+  EXPECT_EQ(asked.right - asked.left, w);
+  EXPECT_EQ(asked.bottom - asked.top, h);
+  EXPECT_NEAR(static_cast<double>(h) / w, static_cast<double>(kEditorHeight) / kEditorWidth, 2.0 / w);
+  XSync(mDisplay, False);
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(mDisplay, editor, &attributes));
+  EXPECT_EQ(attributes.width, w);
+  EXPECT_EQ(attributes.height, h);
+  EXPECT_GT(StoredScale(), 1.0);
 }
 
 TEST_F(Vst3Editor, AKnobDragReachesTheHostAsOneGesture)
