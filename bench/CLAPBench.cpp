@@ -3,69 +3,18 @@
 // split at no event, the plug-in's block with its parameter snapshot), with 64-bit buffers (read
 // and written in place) and with 32-bit buffers (float to double and back), against the engine
 // alone with the same settings and the same float-rounded input, and against the plug-in's own
-// block in double. The paths run in turn inside one benchmark, each timed over 512 frames in
-// blocks of the benchmark's size, each going first in turn; the figures are the fastest of all
-// those timings, so that the other processes on a shared machine, which slow some timings down,
-// leave the minimum.
-
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <chrono>
-#include <limits>
-#include <vector>
+// block in double, in blocks of 512, 64, 16 and 1 (bench/WrapperBench.h times them).
 
 #include <clap/entry.h>
 #include <clap/plugin-factory.h>
 
-#include "bench/EngineConfigs.h"
-#include "dsp/Engine.h"
-#include "plugin/BlockSnapshot.h"
-#include "plugin/Tidelark.h"
+#include "bench/WrapperBench.h"
 
 extern "C" const clap_plugin_entry_t clap_entry;
 
 namespace
 {
-constexpr double kRate = 48000.0;
-constexpr int kTimedFrames = 512;
-constexpr int kSignalFrames = kTimedFrames * 32;
-
-using Clock = std::chrono::steady_clock;
-
-struct FloatSignal
-{
-  std::vector<float> ch[4];
-  std::vector<double> asDouble[4];
-};
-
-FloatSignal MakeFloatSignal()
-{
-  const engineconfigs::Signal s = engineconfigs::MakeSignal(kSignalFrames, kRate, 0.8);
-  FloatSignal f;
-  for (int c = 0; c < 4; ++c)
-  {
-    for (const double x : s.ch[c])
-    {
-      f.ch[c].push_back(static_cast<float>(x));
-      f.asDouble[c].push_back(static_cast<double>(static_cast<float>(x)));
-    }
-  }
-  return f;
-}
-
-struct Fastest
-{
-  double nsPerFrame = std::numeric_limits<double>::infinity();
-  template <typename Fn>
-  void Time(Fn&& fn)
-  {
-    const auto start = Clock::now();
-    fn();
-    const auto ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-    nsPerFrame = std::min(nsPerFrame, ns / kTimedFrames);
-  }
-};
+using namespace wrapperbench;
 
 // An empty event list and a host that offers nothing.
 uint32_t NoEvents(const clap_input_events_t*) { return 0; }
@@ -77,19 +26,8 @@ void Nothing(const clap_host_t*) {}
 void BM_CLAPOverhead(benchmark::State& state)
 {
   const int block = static_cast<int>(state.range(0));
-  const engineconfigs::Values v = engineconfigs::DefaultValues();
   FloatSignal in = MakeFloatSignal();
-
-  const dsp::BlockParams params = MakeBlockParams(v.data());
-  dsp::Engine engine;
-  engine.Reset(kRate);
-  std::vector<double> engineOut0(kTimedFrames), engineOut1(kTimedFrames);
-
-  Tidelark plug;
-  plug.SetBlockSize(512);
-  plug.SetSampleRate(kRate);
-  plug.OnReset();
-  std::vector<double> plugOut0(kTimedFrames), plugOut1(kTimedFrames);
+  ReferencePaths reference(in, block, false);
 
   clap_entry.init("");
   const auto* factory = static_cast<const clap_plugin_factory_t*>(clap_entry.get_factory(CLAP_PLUGIN_FACTORY_ID));
@@ -132,68 +70,15 @@ void BM_CLAPOverhead(benchmark::State& state)
     }
   };
 
-  Fastest engineTime, plugTime, clap64Time, clap32Time;
-  int pos = 0;
-  int turn = 0;
-  for (auto _ : state)
-  {
-    const auto runEngine = [&] {
-      for (int f = 0; f < kTimedFrames; f += block)
-      {
-        const double* ins[4] = {&in.asDouble[0][pos + f], &in.asDouble[1][pos + f], &in.asDouble[2][pos + f],
-                                &in.asDouble[3][pos + f]};
-        double* outs[2] = {&engineOut0[f], &engineOut1[f]};
-        engine.ProcessBlock(params, kRate, 120.0, ins, outs, block);
-      }
-    };
-    const auto runPlugIn = [&] {
-      for (int f = 0; f < kTimedFrames; f += block)
-      {
-        const double* mainIn[2] = {&in.asDouble[0][pos + f], &in.asDouble[1][pos + f]};
-        const double* sideIn[2] = {&in.asDouble[2][pos + f], &in.asDouble[3][pos + f]};
-        double* outs[2] = {&plugOut0[f], &plugOut1[f]};
-        plug.ProcessBuses(mainIn, 2, sideIn, 2, outs, 2, block);
-      }
-    };
-    // Each path goes first in turn, so that none always meets the caches the others left.
-    for (int k = 0; k < 4; ++k)
-    {
-      switch ((turn + k) % 4)
-      {
-        case 0:
-          engineTime.Time(runEngine);
-          break;
-        case 1:
-          plugTime.Time(runPlugIn);
-          break;
-        case 2:
-          clap64Time.Time([&] { runClap(true, pos); });
-          break;
-        default:
-          clap32Time.Time([&] { runClap(false, pos); });
-          break;
-      }
-    }
-    ++turn;
-    benchmark::DoNotOptimize(engineOut0.data());
-    benchmark::DoNotOptimize(plugOut0.data());
-    benchmark::DoNotOptimize(out64[0].data());
-    benchmark::DoNotOptimize(out32[0].data());
-    benchmark::ClobberMemory();
-    pos = (pos + kTimedFrames) % kSignalFrames;
-  }
+  const std::vector<double> ns =
+    TimeInTurn(state, {[&](int pos) { reference.RunEngine(pos); }, [&](int pos) { reference.RunPlugIn(pos); },
+                       [&](int pos) { runClap(true, pos); }, [&](int pos) { runClap(false, pos); }});
   clap->stop_processing(clap);
   clap->deactivate(clap);
   clap->destroy(clap);
   clap_entry.deinit();
 
-  state.counters["engine_ns"] = engineTime.nsPerFrame;
-  state.counters["plugin_ns"] = plugTime.nsPerFrame;
-  state.counters["clap64_ns"] = clap64Time.nsPerFrame;
-  state.counters["clap32_ns"] = clap32Time.nsPerFrame;
-  state.counters["clap64_over_engine_pct"] = 100.0 * (clap64Time.nsPerFrame / engineTime.nsPerFrame - 1.0);
-  state.counters["clap32_over_engine_pct"] = 100.0 * (clap32Time.nsPerFrame / engineTime.nsPerFrame - 1.0);
-  state.counters["clap32_over_plugin_pct"] = 100.0 * (clap32Time.nsPerFrame / plugTime.nsPerFrame - 1.0);
+  ReportCounters(state, {"clap64", "clap32"}, ns);
 }
 } // namespace
 
