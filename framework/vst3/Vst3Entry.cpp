@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include <travesty/factory.h>
 
@@ -64,7 +65,22 @@ v3_result V3_API FactoryInfo(void*, v3_factory_info* info)
 
 int32_t V3_API NumClasses(void*) { return 1; }
 
-v3_result V3_API ClassInfo(void*, int32_t idx, v3_class_info* info)
+// A text field of a class-info record: bytes, or UTF-16 in the records that say so.
+template <size_t N>
+void CopyText(std::string_view text, char (&out)[N])
+{
+  CopyToChars(text, out, N);
+}
+template <size_t N>
+void CopyText(std::string_view text, int16_t (&out)[N])
+{
+  CopyToUtf16(text, out, N);
+}
+
+// What the three versions of the class-info record share: the class, how many instances, the
+// category and the name.
+template <typename Info>
+v3_result FillClassInfo(int32_t idx, Info* info)
 {
   if (!info || idx != 0)
     return V3_INVALID_ARG;
@@ -72,46 +88,30 @@ v3_result V3_API ClassInfo(void*, int32_t idx, v3_class_info* info)
   const Vst3PlugInfo& plug = GetVst3PlugInfo();
   std::memcpy(info->class_id, plug.classId, sizeof info->class_id);
   info->cardinality = kManyInstances;
-  CopyToChars(kCategory, info->category, sizeof info->category);
-  CopyToChars(plug.config->pluginName, info->name, sizeof info->name);
+  CopyText(kCategory, info->category);
+  CopyText(plug.config->pluginName, info->name);
   return V3_OK;
 }
 
-v3_result V3_API ClassInfo2(void*, int32_t idx, v3_class_info_2* info)
+// The second and third add the flags, sub-categories, vendor, version and interface version.
+template <typename Info>
+v3_result FillExtendedClassInfo(int32_t idx, Info* info)
 {
-  if (!info || idx != 0)
-    return V3_INVALID_ARG;
-  *info = {};
+  const v3_result result = FillClassInfo(idx, info);
+  if (result != V3_OK)
+    return result;
   const Vst3PlugInfo& plug = GetVst3PlugInfo();
-  std::memcpy(info->class_id, plug.classId, sizeof info->class_id);
-  info->cardinality = kManyInstances;
-  CopyToChars(kCategory, info->category, sizeof info->category);
-  CopyToChars(plug.config->pluginName, info->name, sizeof info->name);
   info->class_flags = 0;
-  CopyToChars(plug.subCategories, info->sub_categories, sizeof info->sub_categories);
-  CopyToChars(plug.config->mfrName, info->vendor, sizeof info->vendor);
-  CopyToChars(VersionText(plug.config->vendorVersion), info->version, sizeof info->version);
-  CopyToChars(kSdkVersion, info->sdk_version, sizeof info->sdk_version);
+  CopyText(plug.subCategories, info->sub_categories);
+  CopyText(plug.config->mfrName, info->vendor);
+  CopyText(VersionText(plug.config->vendorVersion), info->version);
+  CopyText(kSdkVersion, info->sdk_version);
   return V3_OK;
 }
 
-v3_result V3_API ClassInfo3(void*, int32_t idx, v3_class_info_3* info)
-{
-  if (!info || idx != 0)
-    return V3_INVALID_ARG;
-  *info = {};
-  const Vst3PlugInfo& plug = GetVst3PlugInfo();
-  std::memcpy(info->class_id, plug.classId, sizeof info->class_id);
-  info->cardinality = kManyInstances;
-  CopyToChars(kCategory, info->category, sizeof info->category);
-  CopyToUtf16(plug.config->pluginName, info->name, 64);
-  info->class_flags = 0;
-  CopyToChars(plug.subCategories, info->sub_categories, sizeof info->sub_categories);
-  CopyToUtf16(plug.config->mfrName, info->vendor, 64);
-  CopyToUtf16(VersionText(plug.config->vendorVersion), info->version, 64);
-  CopyToUtf16(kSdkVersion, info->sdk_version, 64);
-  return V3_OK;
-}
+v3_result V3_API ClassInfo(void*, int32_t idx, v3_class_info* info) { return FillClassInfo(idx, info); }
+v3_result V3_API ClassInfo2(void*, int32_t idx, v3_class_info_2* info) { return FillExtendedClassInfo(idx, info); }
+v3_result V3_API ClassInfo3(void*, int32_t idx, v3_class_info_3* info) { return FillExtendedClassInfo(idx, info); }
 
 v3_result V3_API SetHostContext(void*, v3_funknown**) { return V3_OK; }
 
