@@ -115,12 +115,7 @@ bool IPlugCLAP::Activate(double sampleRate, uint32_t maxFrames)
     for (auto& buffer : *buffers)
       buffer.assign(static_cast<size_t>(mMaxBlock), 0.0);
   }
-  IPlugProcessor& processor = *mPlug.processor;
-  processor.SetBlockSize(mMaxBlock);
-  processor.SetChannelConnections(kInput, processor.MaxNChannels(kInput));
-  processor.SetChannelConnections(kOutput, processor.MaxNChannels(kOutput));
-  processor.SetSampleRate(sampleRate);
-  processor.OnReset();
+  mPlug.processor->PrepareAllChannels(sampleRate, mMaxBlock);
   mActive = true;
   return true;
 }

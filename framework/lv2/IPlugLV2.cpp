@@ -34,12 +34,7 @@ IPlugLV2::IPlugLV2(LV2PlugObject plug, const LV2HostFeatures& features, double s
     for (auto& buffer : *buffers)
       buffer.assign(static_cast<size_t>(mMaxBlock), 0.0);
   }
-  IPlugProcessor& processor = *mPlug.processor;
-  processor.SetBlockSize(mMaxBlock);
-  processor.SetChannelConnections(kInput, processor.MaxNChannels(kInput));
-  processor.SetChannelConnections(kOutput, processor.MaxNChannels(kOutput));
-  processor.SetSampleRate(sampleRate);
-  processor.OnReset();
+  mPlug.processor->PrepareAllChannels(sampleRate, mMaxBlock);
   mPlug.base->AttachEditor(&mTap);
 }
 

@@ -43,6 +43,16 @@ public:
   void SetSampleRate(double sampleRate) { mSampleRate.store(sampleRate, std::memory_order_relaxed); }
   void SetBlockSize(int blockSize);
   void SetChannelConnections(ERoute dir, int nConnected);
+  // Setup thread, for a host layer that connects every channel: block size, channels and rate set,
+  // then the processing started afresh (OnReset).
+  void PrepareAllChannels(double sampleRate, int maxBlock)
+  {
+    SetBlockSize(maxBlock);
+    SetChannelConnections(kInput, MaxNChannels(kInput));
+    SetChannelConnections(kOutput, MaxNChannels(kOutput));
+    SetSampleRate(sampleRate);
+    OnReset();
+  }
   // Any host thread.
   void SetTimeInfo(const ITimeInfo& timeInfo) { mTempo.store(timeInfo.mTempo, std::memory_order_relaxed); }
 

@@ -43,23 +43,13 @@ public:
   // bounded wait); empty when that does not happen.
   std::vector<std::string> WaitForOutputs(const std::string& prefix, std::chrono::seconds limit) const
   {
-    const std::string pattern = "^" + prefix + "[^:]*:";
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-      std::vector<std::string> names;
-      if (const char** ports = jack_get_ports(mClient, pattern.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput))
-      {
-        for (const char** p = ports; *p; ++p)
-          if (jack_port_connected(jack_port_by_name(mClient, *p)) > 0)
-            names.emplace_back(*p);
-        jack_free(ports);
-      }
-      if (names.size() >= 2)
-        return names;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return {};
+    return WaitForConnectedPorts(prefix, JackPortIsOutput, limit);
+  }
+  // Likewise its input ports: a client that reads live input connects them after its outputs, so
+  // its stream has started once they are connected too.
+  std::vector<std::string> WaitForInputs(const std::string& prefix, std::chrono::seconds limit) const
+  {
+    return WaitForConnectedPorts(prefix, JackPortIsInput, limit);
   }
 
   // Whether the client whose name starts with prefix has no output ports left (it has closed),
@@ -100,6 +90,28 @@ public:
   const std::vector<float>& Channel(int c) const { return mRecorded[c]; }
 
 private:
+  std::vector<std::string> WaitForConnectedPorts(const std::string& prefix, unsigned long direction,
+                                                 std::chrono::seconds limit) const
+  {
+    const std::string pattern = "^" + prefix + "[^:]*:";
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+      std::vector<std::string> names;
+      if (const char** ports = jack_get_ports(mClient, pattern.c_str(), JACK_DEFAULT_AUDIO_TYPE, direction))
+      {
+        for (const char** p = ports; *p; ++p)
+          if (jack_port_connected(jack_port_by_name(mClient, *p)) > 0)
+            names.emplace_back(*p);
+        jack_free(ports);
+      }
+      if (names.size() >= 2)
+        return names;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return {};
+  }
+
   static int Process(jack_nframes_t nFrames, void* data)
   {
     auto& self = *static_cast<JackCapture*>(data);

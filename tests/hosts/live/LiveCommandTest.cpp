@@ -203,6 +203,8 @@ TEST_F(LiveWithJack, StopsWithAMessageWhenTheServerGoesAway)
   ASSERT_TRUE(observer.Connected());
   // The live input this time: the dummy backend's capture ports.
   ASSERT_FALSE(StartRunning({"--set", "L Threshold=7"}, observer).empty()) << mTool->Err();
+  // The stream runs once its inputs are connected too; the server stops after that.
+  ASSERT_FALSE(observer.WaitForInputs("Tidelark", kStartLimit).empty()) << mTool->Err();
   mServer->Stop();
   ASSERT_TRUE(mTool->WaitForExit(kExitLimit)) << "the tool did not stop";
   EXPECT_EQ(mTool->ExitStatus(), 1);
