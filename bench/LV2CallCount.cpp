@@ -8,15 +8,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include <lv2/core/lv2.h>
-
 #include "bench/EngineConfigs.h"
+#include "bench/LV2BenchInstance.h"
 
 namespace
 {
 constexpr double kRate = 48000.0;
-constexpr uint32_t kNumPorts = 57;
-constexpr uint32_t kInL = 47, kOutL = 51, kControl = 56; // in_l, in_r, sc_l, sc_r follow kInL
 } // namespace
 
 int main(int argc, char** argv)
@@ -33,35 +30,21 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "block must be at least 1 and total at least block\n");
     return 2;
   }
-  const engineconfigs::Values v = engineconfigs::DefaultValues();
   const engineconfigs::Signal s = engineconfigs::MakeSignal(total, kRate, 0.8);
   std::vector<float> in[4];
   for (int c = 0; c < 4; ++c)
     for (const double x : s.ch[c])
       in[c].push_back(static_cast<float>(x));
   std::vector<float> out0(static_cast<size_t>(total)), out1(static_cast<size_t>(total));
-  std::vector<float> controls(kNumPorts, 0.0f);
-  for (int i = 0; i < kNumParams; ++i)
-    controls[i] = static_cast<float>(v[i]);
-  controls[kNumParams] = 1.0f; // enabled
-  alignas(8) uint64_t emptySequence[2] = {};
-  const LV2_Descriptor* descriptor = lv2_descriptor(0);
-  const LV2_Feature* features[] = {nullptr};
-  LV2_Handle lv2 = descriptor->instantiate(descriptor, kRate, "", features);
-  for (uint32_t port = 0; port < kNumPorts; ++port)
-    descriptor->connect_port(lv2, port, &controls[port]);
-  descriptor->connect_port(lv2, kControl, emptySequence);
-  descriptor->activate(lv2);
-  for (int f = 0; f + block <= total; f += block)
   {
-    for (uint32_t c = 0; c < 4; ++c)
-      descriptor->connect_port(lv2, kInL + c, &in[c][static_cast<size_t>(f)]);
-    descriptor->connect_port(lv2, kOutL, &out0[static_cast<size_t>(f)]);
-    descriptor->connect_port(lv2, kOutL + 1, &out1[static_cast<size_t>(f)]);
-    descriptor->run(lv2, static_cast<uint32_t>(block));
+    LV2BenchInstance lv2(kRate);
+    for (int f = 0; f + block <= total; f += block)
+    {
+      const size_t at = static_cast<size_t>(f);
+      float* ins[4] = {&in[0][at], &in[1][at], &in[2][at], &in[3][at]};
+      lv2.Run(ins, &out0[at], &out1[at], block);
+    }
   }
-  descriptor->deactivate(lv2);
-  descriptor->cleanup(lv2);
   double sum = 0.0;
   for (size_t i = 0; i < out0.size(); ++i)
     sum += static_cast<double>(out0[i]) + static_cast<double>(out1[i]);
