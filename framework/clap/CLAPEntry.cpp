@@ -11,6 +11,7 @@
 #include <clap/plugin-factory.h>
 
 #include "framework/clap/CLAPParams.h"
+#include "framework/clap/CLAPTailAndRender.h"
 #include "framework/clap/IPlugCLAP.h"
 
 namespace
@@ -101,6 +102,18 @@ uint32_t LatencyGet(const clap_plugin_t* plugin)
   return static_cast<uint32_t>(AsPlug(plugin).GetPlug().GetConfig().latency);
 }
 const clap_plugin_latency_t kLatency = {LatencyGet};
+
+// ---- Tail and render mode ----
+// The output falls silent with the input (no reverberation or delay line of its own), and a render
+// offline is the same as one in real time, sample for sample: the engine has no mode of its own.
+uint32_t TailGet(const clap_plugin_t*) { return 0; }
+const clap_plugin_tail_t kTail = {TailGet};
+bool RenderHasHardRealtimeRequirement(const clap_plugin_t*) { return false; }
+bool RenderSet(const clap_plugin_t*, clap_plugin_render_mode mode)
+{
+  return mode == CLAP_RENDER_REALTIME || mode == CLAP_RENDER_OFFLINE;
+}
+const clap_plugin_render_t kRender = {RenderHasHardRealtimeRequirement, RenderSet};
 
 // ---- Editor (gui, timer-support and posix-fd-support; the host's main thread) ----
 CLAPEditor* EditorOf(const clap_plugin_t* plugin) { return AsPlug(plugin).Editor(); }
@@ -242,6 +255,10 @@ const void* PlugGetExtension(const clap_plugin_t* plugin, const char* id)
     return &kState;
   if (std::strcmp(id, CLAP_EXT_LATENCY) == 0)
     return &kLatency;
+  if (std::strcmp(id, CLAP_EXT_TAIL) == 0)
+    return &kTail;
+  if (std::strcmp(id, CLAP_EXT_RENDER) == 0)
+    return &kRender;
   return nullptr;
 }
 void PlugOnMainThread(const clap_plugin_t*) {}
