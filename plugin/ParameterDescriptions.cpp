@@ -73,32 +73,36 @@ constexpr std::array<ParamDescription, kNumParams - kStripTable.size()> kParamDe
 // clang-format on
 
 // The row that describes a parameter is its own, or its "L " partner's for a strip parameter.
+// (No pointer comparisons: the undefined-behaviour sanitizer's build cannot evaluate them at
+// compile time.)
 constexpr int RowKey(int paramIdx)
 {
-  const StripParamSpec* strip = FindStripRow(paramIdx);
-  return strip != nullptr ? strip->left : paramIdx;
+  for (const StripParamSpec& strip : kStripTable)
+    if (strip.left == paramIdx || strip.right == paramIdx)
+      return strip.left;
+  return paramIdx;
 }
 
-constexpr const ParamDescription* FindRow(int paramIdx)
+// Every parameter is described by exactly one row, with a sentence.
+static_assert([] {
+  for (int i = 0; i < kNumParams; ++i)
+  {
+    int rows = 0;
+    for (const ParamDescription& row : kParamDescriptions)
+      rows += row.param == RowKey(i) && row.comment[0] != '\0' ? 1 : 0;
+    if (rows != 1)
+      return false;
+  }
+  return true;
+}());
+
+const ParamDescription* FindRow(int paramIdx)
 {
   for (const ParamDescription& row : kParamDescriptions)
     if (row.param == RowKey(paramIdx))
       return &row;
   return nullptr;
 }
-
-// Every parameter is described by exactly one row, and every row by its key.
-static_assert([] {
-  for (int i = 0; i < kNumParams; ++i)
-  {
-    int rows = 0;
-    for (const ParamDescription& row : kParamDescriptions)
-      rows += row.param == RowKey(i) ? 1 : 0;
-    if (rows != 1 || FindRow(i)->comment == nullptr)
-      return false;
-  }
-  return true;
-}());
 } // namespace
 
 const ParamDescription& DescribeParam(int paramIdx)
