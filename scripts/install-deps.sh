@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build make pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev libsndfile1-dev libebur128-dev libcli11-dev
-  lv2-dev liblilv-dev lilv-utils
+  lv2-dev liblilv-dev lilv-utils sordi
   dpf-source
   jalv jackd2
   librtaudio-dev libjack-jackd2-dev libasound2-dev
