@@ -629,6 +629,7 @@ void IGraphics::SetFocusRingStyle(const IColor& color, float thickness, float ga
   mFocusRingColor = color;
   mFocusRingThickness = std::isfinite(thickness) ? std::max(0.f, thickness) : 0.f;
   mFocusRingGap = std::isfinite(gap) ? std::max(0.f, gap) : 0.f;
+  AddDirtyRegion(mDrawnFocusRing);
 }
 
 float IGraphics::FocusRingWidth() const { return std::max(mFocusRingThickness, kMinFocusRingPixels / GetTotalScale()); }

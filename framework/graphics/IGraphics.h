@@ -1,9 +1,8 @@
 #pragma once
 // The graphics context of an editor: the controls in attach order (drawing order, and the
-// reverse of hit order), their tags and groups, mouse and key dispatch, the keyboard focus and
-// its ring, dirty tracking and
-// frames, draw scale and screen scale, text entry and popup menus, bitmaps and fonts from the
-// embedded resources, and the drawing calls controls use.
+// reverse of hit order), their tags and groups, mouse and key dispatch, the keyboard focus and its
+// ring, dirty tracking and frames, draw scale and screen scale, text entry and popup menus, bitmaps
+// and fonts from the embedded resources, and the drawing calls controls use.
 //
 // The context draws into an off-screen image (the backing store); a window (x11/) shows it and
 // feeds it events, and tests or the snapshot tool read or save it directly. All coordinates are
