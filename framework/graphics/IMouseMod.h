@@ -48,4 +48,7 @@ struct IKeyPress
 };
 
 // Space or Return without Control or Alt: the keys that act on the focused control as a click does.
-inline bool IsClickKey(const IKeyPress& key) { return (key.VK == kVK_SPACE || key.VK == kVK_RETURN) && !key.C && !key.A; }
+inline bool IsClickKey(const IKeyPress& key)
+{
+  return (key.VK == kVK_SPACE || key.VK == kVK_RETURN) && !key.C && !key.A;
+}

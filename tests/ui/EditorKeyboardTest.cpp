@@ -43,7 +43,10 @@ protected:
 
   // The control of table row n (1-based; rows before the preset browser's children).
   IControl* Row(int n) const { return mG->GetControl(kFirstRowIndex + n - 1); }
-  bool Key(int vk, bool shift = false) { return mG->OnKeyDown(0.f, 0.f, IKeyPress(vk, vk == kVK_SPACE ? " " : "", shift)); }
+  bool Key(int vk, bool shift = false)
+  {
+    return mG->OnKeyDown(0.f, 0.f, IKeyPress(vk, vk == kVK_SPACE ? " " : "", shift));
+  }
   // Presses Tab until the control has the focus; false when it never gets it.
   bool TabTo(const IControl* control)
   {

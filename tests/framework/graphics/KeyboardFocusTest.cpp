@@ -22,7 +22,10 @@
 
 namespace
 {
-IKeyPress Press(int vk, bool shift = false, bool ctrl = false) { return IKeyPress(vk, vk == kVK_SPACE ? " " : "", shift, ctrl); }
+IKeyPress Press(int vk, bool shift = false, bool ctrl = false)
+{
+  return IKeyPress(vk, vk == kVK_SPACE ? " " : "", shift, ctrl);
+}
 
 TEST(KeyStep, StepsFollowTheShapeAndLandOnTheParametersSteps)
 {

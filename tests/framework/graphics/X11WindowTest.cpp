@@ -1,8 +1,9 @@
 // The X11 window under a private Xvfb server: xdotool clicks, drags, double-clicks and types into
 // a window and the controls' parameters follow; the keyboard moves the focus ring and steps the
-// focused control; layouts, dead keys and compose type through the input method; Control+Q and Control+W close a window that asks for it; the corner resizer
-// resizes the real window; the window embeds into a parent and notices when the parent goes;
-// Xft.dpi sets the screen scale. Skipped when Xvfb or xdotool is not installed.
+// focused control; layouts, dead keys and compose type through the input method; Control+Q and
+// Control+W close a window that asks for it; the corner resizer resizes the real window; the
+// window embeds into a parent and notices when the parent goes; Xft.dpi sets the screen scale.
+// Skipped when Xvfb or xdotool is not installed.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -217,7 +218,8 @@ TEST_F(X11Window, TheKeyboardMovesTheFocusAndStepsTheFocusedControl)
     XCloseDisplay(d);
   }
   // Shift+Tab comes as ISO_Left_Tab; Page Down on the keypad; Return opens the caption's entry.
-  XDo(*window, {"key", "--delay", "30", "shift+Tab", "space", "Tab", "Tab", "KP_Next", "Return", "minus", "6", "Return"});
+  XDo(*window,
+      {"key", "--delay", "30", "shift+Tab", "space", "Tab", "Tab", "KP_Next", "Return", "minus", "6", "Return"});
   EXPECT_EQ(Value(kTestSwitch), 0);
   EXPECT_NEAR(Value(kTestGain), -6.0, 1e-9);
   EXPECT_FALSE(g->IsTextEntryOpen());
