@@ -18,7 +18,7 @@ struct ParamDescription
   // them; empty for a continuous parameter and an enumeration (its display texts name its values).
   std::span<const char* const> valueNames;
   // The editor's own state rather than a setting of the sound: a host need not offer it for
-  // automation (the design's host interface still lets it be automated).
+  // automation (the AAX host interface still lets it be automated).
   bool editorState = false;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // The plug-in: identity, parameters, factory presets, parameter coupling, A/B comparison,
 // block processing and metering, on the framework's format-free bases; each host wrapper (the
-// design's host interface, LV2, the tool) holds an object of it.
+// AAX host interface, LV2, VST3, CLAP, the tool) holds an object of it.
 
 #include <array>
 #include <cstdint>

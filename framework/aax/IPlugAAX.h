@@ -1,5 +1,5 @@
 #pragma once
-// The host wrapper of the design's host interface around a plug-in that knows no format: the
+// The AAX host wrapper around a plug-in that knows no format: the
 // host's parameters ("Master Bypass" and one per plug-in parameter, identified by index + 1 in
 // decimal), host parameter changes, and the state chunk calls. It holds the plug-in, does not own
 // it, and hears the plug-in's own parameter changes for as long as it lives.

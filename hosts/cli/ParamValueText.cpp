@@ -15,6 +15,7 @@
 #include "hosts/cli/Suggestions.h"
 #include "hosts/cli/TerminalText.h"
 #include "hosts/cli/ValueText.h"
+#include "plugin/ParameterDescriptions.h"
 #include "plugin/Parameters.h"
 #include "ui/ControlTable.h"
 
@@ -53,6 +54,25 @@ std::vector<NamedValue> ValueTexts(const IParam& param, int paramIdx)
       texts.push_back({factor + "x", static_cast<double>(index)});
       texts.push_back({factor + "\u00d7", static_cast<double>(index), false});
     }
+  // The words the artwork prints for a switch's states ("active", "OUT (bypassed)"); a name with a
+  // gloss is also taken by either part ("OUT", "bypassed").
+  const std::span<const char* const> names = DescribeParam(paramIdx).valueNames;
+  for (size_t index = 0; index < names.size(); ++index)
+  {
+    const std::string name = names[index];
+    const double value = static_cast<double>(index);
+    auto add = [&](const std::string& text, bool listed) {
+      if (std::none_of(texts.begin(), texts.end(), [&](const NamedValue& named) { return named.text == text; }))
+        texts.push_back({text, value, listed});
+    };
+    add(name, true);
+    const size_t open = name.find(" (");
+    if (open != std::string::npos && name.back() == ')')
+    {
+      add(name.substr(0, open), false);
+      add(name.substr(open + 2, name.size() - open - 3), false);
+    }
+  }
   return texts;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// A fresh Tidelark held by the design's host wrapper with its host parameters registered, and a
+// A fresh Tidelark held by the AAX host wrapper with its host parameters registered, and a
 // recording editor attached.
 
 #include <bit>

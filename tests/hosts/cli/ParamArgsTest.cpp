@@ -54,6 +54,12 @@ TEST(ParamArgs, NamesAndValuesInEveryFormTheToolTakes)
     {"OverSampling=2x", kOverSampling, 0.0},
     {"OverSampling=4X", kOverSampling, 1.0},
     {"OverSampling=16\u00d7", kOverSampling, 4.0},
+    // A switch's states in the words the artwork prints, whole or by either part of a gloss.
+    {"L Bypass=active", kLBypass, 1.0},
+    {"R Bypass=OUT (bypassed)", kRBypass, 0.0},
+    {"L Bypass=bypassed", kLBypass, 0.0},
+    {"L FeedBack=FB", kLFeedBack, 0.0},
+    {"Power=off", kPower, 0.0},
     // Out of range, but not by the sign: constrained later, with a note.
     {"L Threshold=-50 dB", kLThreshold, 50.0},
     {"Clip=1e309", kClip, std::numeric_limits<double>::max()},
