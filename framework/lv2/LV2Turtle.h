@@ -14,6 +14,7 @@ struct LV2TurtleFiles
 
 inline constexpr const char* kLV2PresetsFile = "presets.ttl";
 
-// Build time. Every made preset slot becomes a preset carrying its state chunk and the values
-// the plug-in holds after recalling it; the slots are recalled on plug in turn to read them.
+// Build time. Every made preset slot becomes a preset carrying its state chunk, its slot number
+// (so that the editor names the preset after a host recalls it) and the values the plug-in holds
+// after recalling it; the slots are recalled on plug in turn to read them.
 LV2TurtleFiles MakeLV2Turtle(IPluginBase& plug, const LV2PlugInfo& info);
