@@ -192,7 +192,7 @@ const std::array<ControlRow, kNumControlRows> kControlTable = {{
   Letter(g::kSlotALetter, "A"),
   Letter(g::kSlotBLetter, "B"),
   {.cls = C::kVRadioButton, .bounds = g::kSlotSelector, .vstyle = V::kSlotSelectorVStyle, .param = kComparisonSlot},
-  SlotFrame(g::kSlotBlank, V::kDimVStyle),
+  SlotFrame(g::kSlotBlank, V::kBlankVStyle),
   Letter(g::kCopyArrows, "->       <-"),
   CopyButton(g::kCopyAToB, A::kCopySlotAToB),
   CopyButton(g::kCopyBToA, A::kCopySlotBToA),
