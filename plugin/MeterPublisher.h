@@ -20,6 +20,7 @@ enum ECtrlTags
   kCtrlTagVUMeterR,
   kCtrlTagReductionTextL,
   kCtrlTagReductionTextR,
+  kCtrlTagPresetBrowser, // the preset browser: the recalled preset slot (one int32) when it changes
   kNumCtrlTags
 };
 

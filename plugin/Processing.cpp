@@ -1,6 +1,7 @@
 // Block processing, reset and the idle hook: the bridge between the framework and the engine.
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "plugin/BlockSnapshot.h"
@@ -35,6 +36,20 @@ void Tidelark::OnIdle()
 {
   mMeterPublisher.Publish(*this, mShownReduction ? *mShownReduction : GainReduction::FromEngine(mEngine));
   EditorScaleStep();
+  RecalledPresetStep();
+}
+
+// The preset browser shows the name of the slot the values were last recalled from, whoever
+// recalled it (the editor, a host's preset menu, a restored session); an editor that opens reads
+// the slot itself.
+void Tidelark::RecalledPresetStep()
+{
+  const int recalled = GetRecalledPresetIdx();
+  if (recalled == mPublishedPresetIdx)
+    return;
+  mPublishedPresetIdx = recalled;
+  const int32_t slot = recalled;
+  SendControlMsgFromDelegate(kCtrlTagPresetBrowser, 0, sizeof slot, &slot);
 }
 
 // While an editor is open, its draw scale is kept in "Plugin Scale" without telling the host.

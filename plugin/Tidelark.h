@@ -39,7 +39,8 @@ public:
 
   // Host parameter thread, user-interface thread, or the thread of a restore: couples parameters.
   void OnParamChange(int paramIdx, EParamSource source, int sampleOffset = -1) override;
-  // User-interface thread, every timer tick: publishes the meters, then the editor scale.
+  // User-interface thread, every timer tick: publishes the meters, then the editor scale, then
+  // the recalled preset slot when it changed.
   void OnIdle() override;
   // Audio thread.
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
@@ -102,6 +103,7 @@ private:
   void OnGainChange(int ch, bool wetChanged, bool restoring);
   void OnGainLinkChange(int ch, bool restoring);
   void EditorScaleStep();
+  void RecalledPresetStep();
 
   dsp::Engine mEngine;
   // The engine's snapshot of the parameter values of the last block (audio thread), with the values
@@ -126,5 +128,6 @@ private:
   MeterPublisher mMeterPublisher;
   std::optional<GainReduction> mShownReduction;
   float mLastEditorScale = 1.0f;
+  int mPublishedPresetIdx = kNoPresetIdx; // the recalled slot the editor was last told of
   int mStartupApplyBlocked = 0;
 };

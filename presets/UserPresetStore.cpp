@@ -149,6 +149,17 @@ std::string PresetMenuText(const IPluginBase& plug, int slot)
   return plug.GetPresetName(slot);
 }
 
+std::optional<std::string> RecalledPresetName(const IPluginBase& plug, int slot)
+{
+  if (!plug.IsValidPresetIdx(slot))
+    return std::nullopt;
+  if (const auto preset = ReadUserPreset(slot))
+    return CutPresetNameForDisplay(preset->name);
+  if (!plug.GetPreset(slot).mInitialized)
+    return std::nullopt;
+  return std::string(plug.GetPresetName(slot));
+}
+
 bool LoadPresetSlot(Tidelark& plug, int slot, IPresetNameDisplay* display)
 {
   if (!plug.IsValidPresetIdx(slot))

@@ -66,6 +66,12 @@ std::string CutPresetNameForDisplay(std::string_view name);
 // full length when the slot has a user preset, else the framework preset's name.
 std::string PresetMenuText(const IPluginBase& plug, int slot);
 
+// User-interface thread: the name a load of the slot through the preset browser shows, for a slot
+// the values were recalled from otherwise (a host's preset, a restored session): the cut name of
+// the slot's user preset, else the slot's name when it is made. Nothing for a slot outside the
+// list or an unmade one without a user preset.
+std::optional<std::string> RecalledPresetName(const IPluginBase& plug, int slot);
+
 // User-interface thread: loads a slot as the preset browser does: recalls the framework preset
 // (making an unmade slot), shows its name, then applies the slot's user preset with
 // non-double values truncated and shows its cut name. display may be null: nothing is shown.

@@ -200,12 +200,14 @@ const std::array<ControlRow, kNumControlRows> kControlTable = {{
   Letter(g::kSlotALetter, "A"),
   Letter(g::kSlotBLetter, "B"),
   {.cls = C::kVRadioButton, .bounds = g::kSlotSelector, .vstyle = V::kSlotSelectorVStyle, .param = kComparisonSlot},
-  SlotFrame(g::kSlotBlank, V::kDimVStyle),
+  SlotFrame(g::kSlotBlank, V::kBlankVStyle),
   Letter(g::kCopyArrows, "->       <-"),
   CopyButton(g::kCopyAToB, A::kCopySlotAToB),
   CopyButton(g::kCopyBToA, A::kCopySlotBToA),
-  // 115: the preset browser, which attaches its own controls.
-  {.cls = C::kPresetBrowser, .bounds = g::kPresetBrowser, .vstyle = V::kPresetBarVStyle},
+  // 115: the preset browser, which attaches its own controls; tagged, so that the plug-in's idle
+  // tick can tell it of a preset recalled elsewhere.
+  {.cls = C::kPresetBrowser, .bounds = g::kPresetBrowser, .vstyle = V::kPresetBarVStyle,
+   .tag = kCtrlTagPresetBrowser},
   // 116: the information button; its label is set to "-- INFO --" right after attaching.
   {.cls = C::kVButton, .bounds = g::kInfoButton, .vstyle = V::kInfoButtonVStyle, .vcontrols = true,
    .valueInButton = true, .action = A::kInformationMenu},

@@ -51,6 +51,7 @@ enum class EVStyle
 {
   kNone,
   kDimVStyle,
+  kBlankVStyle,
   kDarkVStyle,
   kSlotSelectorVStyle,
   kSlotButtonVStyle,

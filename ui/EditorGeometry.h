@@ -26,6 +26,9 @@ inline constexpr float kKnobAngleMin = -130.f;
 inline constexpr float kKnobAngleMax = 130.f;
 inline constexpr float kVKnobAngleMin = -135.f;
 inline constexpr float kVKnobAngleMax = 135.f;
+// The vector knobs' value arc runs along the edge of the largest square in their rectangle, this
+// wide (points); the pointer reaches its inner edge.
+inline constexpr float kVKnobTrackWidth = 2.f;
 
 // The needle of a gain-reduction meter points at kNeedleAngleLo at rest and kNeedleAngleHi at full
 // deflection, from a pivot below the meter's face.
@@ -66,6 +69,7 @@ struct Strip
   // In the centre module.
   Rect meter;
   Rect readout;
+  Rect readoutUnit;  // the engraved "dB" under the readout, clear of its widest text
   Rect wetSat;
   Rect drySat;
   Rect wetSatCaption;
@@ -92,6 +96,7 @@ inline constexpr Strip kStrips[2] = {
     .sidechainBlend = {56, 456, 74, 472},
     .meter = {325.1f, 93, 442, 164},
     .readout = {365, 131, 402, 151},
+    .readoutUnit = {376, 151, 391, 156},
     .wetSat = {335, 273, 356, 294},
     .drySat = {375, 323, 396, 344},
     .wetSatCaption = {341, 309, 363, 319},
@@ -115,6 +120,7 @@ inline constexpr Strip kStrips[2] = {
     .sidechainBlend = {644, 456, 661, 472},
     .meter = {460, 93, 576.9f, 164},
     .readout = {500, 131, 537, 151},
+    .readoutUnit = {511, 151, 526, 156},
     .wetSat = {546, 273, 567, 294},
     .drySat = {506, 323, 527, 344},
     .wetSatCaption = {539, 309, 560, 319},

@@ -47,9 +47,6 @@ constexpr FilmStrip kFilmStrips[] = {
   {"NuppiOverlay.png", 1, false}, {"NuppiVarjo.png", 1, false},   {"Oversampling.png", 5, false},
   {"Trim.png", 1, false},        {"Power.png", 2, false},         {"SCF.png", 2, false}};
 
-// The vector knobs' track width (their sweep, with the value arc anchored at its start, is the
-// editor geometry's).
-constexpr float kVKnobTrack = 2.f;
 // The slot selector's option buttons.
 constexpr float kSlotButtonSize = 5.f;
 const IColor kResizerColor(255, 100, 100, 100);
@@ -193,7 +190,7 @@ private:
         auto* knob = mG.AttachControl(std::make_unique<IVKnobControl>(b, row.param, row.label, style, true, false,
                                                                       kVKnobAngleMin, kVKnobAngleMax, kVKnobAngleMin,
                                                                       EDirection::Vertical, kDefaultGearing,
-                                                                      kVKnobTrack),
+                                                                      kVKnobTrackWidth),
                                       row.tag, group);
         knob->SetGearing(row.gearing);
         return knob;

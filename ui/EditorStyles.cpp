@@ -13,7 +13,7 @@ const IColor kTransparent(0, 0, 0, 0);
 IText Lato(float size, const IColor& color) { return IText(size, color, "Lato"); }
 IText Roboto(float size, const IColor& color) { return IText(size, color, "Roboto-Regular"); }
 
-// The five vector styles that differ only in their colours and label text; no value shown, a
+// The vector styles that differ only in their colours and label text; no value shown, a
 // hidden pointer while dragging, shadows, no frame, square, frame thickness 20, shadow offset 3.
 IVStyle PlainVStyle(bool showLabel, const std::array<IColor, kNumVColors>& colors, const IText& label)
 {
@@ -53,6 +53,10 @@ IVStyle VStyle(EVStyle style)
     case EVStyle::kDimVStyle:
       return PlainVStyle(false, {T, T, T, kGrey151, kGrey151, T, kGrey151, kGrey151, kGrey151},
                          TextStyle(ETextStyle::kDimLabelText));
+    case EVStyle::kBlankVStyle:
+      // Nothing drawn, the mouse over it included: it only keeps the clicks beside the slot
+      // selector from reaching it.
+      return PlainVStyle(false, {T, T, T, T, T, T, T, T, T}, TextStyle(ETextStyle::kDimLabelText));
     case EVStyle::kDarkVStyle:
       return PlainVStyle(false, {T, T, T, kBlack, kBlack, T, kBlack, kBlack, kBlack},
                          TextStyle(ETextStyle::kDarkLabelText));

@@ -1,5 +1,6 @@
 #include "ui/PresetControllerMenu.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <system_error>
 
@@ -71,7 +72,22 @@ void PresetControllerMenu::OnAttached()
 
   // The name button comes last so that a name wider than the button is drawn whole, over the
   // arrows and the icon panel; its clickable area touches neither, so no click changes hands.
-  mNameButton = textButton(kNameButtonRect, kChoosePresetText, [this](IControl* c) { OpenPresetMenu(c); });
+  mNameButton = textButton(kNameButtonRect, RecalledText().c_str(), [this](IControl* c) { OpenPresetMenu(c); });
+}
+
+std::string PresetControllerMenu::RecalledText() const
+{
+  return RecalledPresetName(mPlug, mPlug.GetRecalledPresetIdx()).value_or(kChoosePresetText);
+}
+
+void PresetControllerMenu::OnMsgFromDelegate(int, int dataSize, const void*)
+{
+  // The message only says that the slot changed; the plug-in holds the slot.
+  if (dataSize != static_cast<int>(sizeof(int32_t)) || !mNameButton || mMode != kBrowseLoad)
+    return;
+  if (IGraphics* g = GetUI(); g && g->GetControlWithTag(kSavePresetFieldTag))
+    return;
+  ShowPresetName(RecalledText());
 }
 
 void PresetControllerMenu::ShowPresetName(const std::string& name)

@@ -7,6 +7,11 @@
 //
 // The text buttons act when their 100 ms splash ends; the icons act on the press. A name wider
 // than the name button is drawn whole around the button's centre, over its neighbours.
+//
+// The name button names the slot the values were last recalled from, however they were recalled
+// (here, by a host's preset menu, by a restored session): when the editor opens, and whenever the
+// plug-in's idle tick tells of another slot, unless a menu choice is armed or the name field is
+// open. With no recalled slot it reads "Choose Preset..."
 
 #include <string>
 
@@ -26,7 +31,7 @@ enum EPresetBrowserMode
   kBrowseReset = 2,     // deletes the slot's user preset file and loads the slot
 };
 
-// The name button's text when the editor opens, until a slot is loaded through the browser.
+// The name button's text while no recalled slot is known.
 inline constexpr const char* kChoosePresetText = "Choose Preset...";
 // The name button's prompts while a menu choice is armed.
 inline constexpr const char* kOverwritePrompt = "Select preset slot to overwrite";
@@ -42,6 +47,8 @@ public:
   void OnResize() override {}
   void OnAttached() override;
   void OnPopupMenuSelection(IPopupMenu* menu, int valIdx) override;
+  // The plug-in's idle tick: the recalled slot (one int32) changed.
+  void OnMsgFromDelegate(int msgTag, int dataSize, const void* data) override;
   void Draw(IGraphics&) override {}
 
   // Builds the slot menu and opens it below the name button.
@@ -61,6 +68,8 @@ private:
   void ArmMode(EPresetBrowserMode mode);
   void LoadSlot(int slot);
   void RemoveNameField();
+  // The name of the slot the values were last recalled from, or "Choose Preset...".
+  std::string RecalledText() const;
 
   Tidelark& mPlug;
   EPresetBrowserMode mMode = kBrowseLoad;

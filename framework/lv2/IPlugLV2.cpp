@@ -16,7 +16,9 @@ std::unique_ptr<IPlugLV2> IPlugLV2::Create(double sampleRate, const LV2_Feature*
     return nullptr;
   if (!AcceptsSampleRate(plug.base->GetConfig(), sampleRate))
     return nullptr;
-  const LV2HostFeatures found = ReadLV2HostFeatures(features, LV2StateKeyUri(GetLV2PlugInfo().uri).c_str());
+  const char* uri = GetLV2PlugInfo().uri;
+  const LV2HostFeatures found =
+    ReadLV2HostFeatures(features, LV2StateKeyUri(uri).c_str(), LV2PresetSlotKeyUri(uri).c_str());
   return std::unique_ptr<IPlugLV2>(new IPlugLV2(std::move(plug), found, sampleRate));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // One LV2 instance: a plug-in object driven through the framework's generic surface, its
 // ports, the float-to-double bridge, the host's enable switch, tempo and published values,
-// and the state property that holds the saved parameter values.
+// and the state properties that hold the saved parameter values and the recalled preset slot.
 
 #include <array>
 #include <atomic>
@@ -44,12 +44,14 @@ public:
   void Run(uint32_t nFrames);
 
   // Any thread but the instantiation thread, also during Run: stores the parameter values as
-  // one atom:Chunk property. Allocates; never blocks Run.
+  // one atom:Chunk property and, when the values were recalled from a preset slot, that slot as
+  // an atom:Int property. Allocates; never blocks Run.
   LV2_State_Status Save(LV2_State_Store_Function store, LV2_State_Handle handle) const;
   // Instantiation thread: restores the values. LV2 puts restore in the instantiation class, never
   // concurrent with Run or any other call on the instance, so Run sees either none or all of the
-  // restored values. Restore touches only the parameters (single atomic values) and one atomic
-  // flag; the next Run compares the ports with the restored values. Allocates.
+  // restored values. Restore touches only the parameters and the recalled slot (single atomic
+  // values) and one atomic flag; the next Run compares the ports with the restored values.
+  // Allocates.
   LV2_State_Status Restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
 
   // The plug-in object, for a user interface that the host grants access to this instance

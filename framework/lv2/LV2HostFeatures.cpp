@@ -39,7 +39,8 @@ int MaxBlockLength(const LV2_Options_Option* options, LV2_URID_Map* map)
 }
 } // namespace
 
-LV2HostFeatures ReadLV2HostFeatures(const LV2_Feature* const* features, const char* stateKeyUri)
+LV2HostFeatures ReadLV2HostFeatures(const LV2_Feature* const* features, const char* stateKeyUri,
+                                    const char* presetSlotKeyUri)
 {
   LV2HostFeatures found;
   auto* map = static_cast<LV2_URID_Map*>(const_cast<void*>(FindFeature(features, LV2_URID__map)));
@@ -57,6 +58,7 @@ LV2HostFeatures ReadLV2HostFeatures(const LV2_Feature* const* features, const ch
   u.timePosition = map->map(map->handle, LV2_TIME__Position);
   u.timeBeatsPerMinute = map->map(map->handle, LV2_TIME__beatsPerMinute);
   u.stateKey = map->map(map->handle, stateKeyUri);
+  u.presetSlotKey = map->map(map->handle, presetSlotKeyUri);
   const auto* options = static_cast<const LV2_Options_Option*>(FindFeature(features, LV2_OPTIONS__options));
   found.maxBlockLength = MaxBlockLength(options, map);
   return found;

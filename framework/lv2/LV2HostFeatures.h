@@ -18,7 +18,8 @@ struct LV2Urids
   LV2_URID atomLong = 0;
   LV2_URID timePosition = 0;
   LV2_URID timeBeatsPerMinute = 0;
-  LV2_URID stateKey = 0; // the plug-in's state property
+  LV2_URID stateKey = 0;      // the plug-in's state property
+  LV2_URID presetSlotKey = 0; // the recalled preset slot beside it
 };
 
 struct LV2HostFeatures
@@ -29,4 +30,5 @@ struct LV2HostFeatures
 };
 
 // Instantiation thread: reads the features (which may be null or empty).
-LV2HostFeatures ReadLV2HostFeatures(const LV2_Feature* const* features, const char* stateKeyUri);
+LV2HostFeatures ReadLV2HostFeatures(const LV2_Feature* const* features, const char* stateKeyUri,
+                                    const char* presetSlotKeyUri);

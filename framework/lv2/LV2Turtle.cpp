@@ -353,6 +353,8 @@ std::string PluginTurtle(const IPluginBase& plug, const LV2PlugInfo& info)
   std::string ttl = kPrefixes;
   ttl += Iri(LV2StateKeyUri(info.uri)) + "\n    a rdf:Property ;\n    rdfs:label " +
          Quoted(name + " parameter values") + " ;\n    rdfs:range atom:Chunk .\n\n";
+  ttl += Iri(LV2PresetSlotKeyUri(info.uri)) + "\n    a rdf:Property ;\n    rdfs:label " +
+         Quoted(name + " preset slot") + " ;\n    rdfs:range atom:Int .\n\n";
   ttl += Iri(info.uri) + "\n    a lv2:Plugin , doap:Project , lv2:" + info.pluginClass + " ;\n";
   ttl += "    doap:name " + Quoted(name) + " ;\n";
   ttl += "    doap:maintainer [ foaf:name " + Quoted(config.mfrName) + " ] ;\n";
@@ -389,7 +391,9 @@ std::string PresetTurtle(IPluginBase& plug, const LV2PlugInfo& info, int slot)
            Number(param.Value()) + " ]" + (i + 1 < plug.NParams() ? " ,\n" : " ;\n");
   }
   ttl += "    state:state [\n        " + Iri(LV2StateKeyUri(info.uri)) + " " + Quoted(Base64(preset.mChunk)) +
-         "^^xsd:base64Binary\n    ] .\n\n";
+         "^^xsd:base64Binary ;\n";
+  ttl += "        " + Iri(LV2PresetSlotKeyUri(info.uri)) + " " + Quoted(std::to_string(slot)) +
+         "^^xsd:int\n    ] .\n\n";
   return ttl;
 }
 } // namespace

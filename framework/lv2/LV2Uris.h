@@ -5,6 +5,8 @@
 
 // The key of the state property that holds the saved parameter values.
 inline std::string LV2StateKeyUri(const char* pluginUri) { return std::string(pluginUri) + "#state"; }
+// The key of the state property that holds the preset slot the values were last recalled from.
+inline std::string LV2PresetSlotKeyUri(const char* pluginUri) { return std::string(pluginUri) + "#presetSlot"; }
 // The URI of the factory preset in preset slot slotIdx.
 inline std::string LV2PresetUri(const char* pluginUri, int slotIdx)
 {

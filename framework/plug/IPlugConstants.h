@@ -20,3 +20,6 @@ constexpr double kPresetUnsetMarker = 9.999e-8;
 
 // A preset slot's name buffer holds at most this many characters.
 constexpr int kMaxPresetNameLen = 255;
+
+// No preset slot: the current values were not recalled from a slot the plug-in knows of.
+constexpr int kNoPresetIdx = -1;

@@ -99,10 +99,35 @@ bool IPluginBase::RestorePreset(int idx)
   }
   if (ok)
   {
-    mCurrentPresetIdx = idx;
+    mCurrentPresetIdx.store(idx, std::memory_order_relaxed);
+    mRecalledPresetIdx.store(idx, std::memory_order_relaxed);
     SendCurrentParamValuesFromDelegate();
   }
   return ok;
+}
+
+int IPluginBase::UnserializeState(const uint8_t* data, size_t size, int startPos, int presetIdx)
+{
+  const int pos = UnserializeParams(data, size, startPos);
+  AdoptRecalledPresetIdx(presetIdx);
+  return pos;
+}
+
+void IPluginBase::AdoptRecalledPresetIdx(int presetIdx)
+{
+  if (IsValidPresetIdx(presetIdx))
+    mCurrentPresetIdx.store(presetIdx, std::memory_order_relaxed);
+  mRecalledPresetIdx.store(IsValidPresetIdx(presetIdx) ? presetIdx : kNoPresetIdx, std::memory_order_relaxed);
+}
+
+bool IPluginBase::HandOverRecalledPresetIdx(int expected, int presetIdx)
+{
+  const int recalled = IsValidPresetIdx(presetIdx) ? presetIdx : kNoPresetIdx;
+  if (!mRecalledPresetIdx.compare_exchange_strong(expected, recalled, std::memory_order_relaxed))
+    return false;
+  if (recalled != kNoPresetIdx)
+    mCurrentPresetIdx.store(recalled, std::memory_order_relaxed);
+  return true;
 }
 
 bool IPluginBase::SerializeParams(std::vector<uint8_t>& chunk) const

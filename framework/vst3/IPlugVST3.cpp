@@ -1,6 +1,7 @@
 #include "framework/vst3/IPlugVST3.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "framework/vst3/Vst3Text.h"
@@ -62,8 +63,14 @@ struct Vst3Thunks
 
   // Edit controller.
   static v3_result V3_API SetComponentState(void*, v3_bstream**) { return V3_OK; }
-  static v3_result V3_API SetControllerState(void*, v3_bstream**) { return V3_OK; }
-  static v3_result V3_API GetControllerState(void*, v3_bstream**) { return V3_OK; }
+  static v3_result V3_API SetControllerState(void* self, v3_bstream** s)
+  {
+    return IPlugVST3::Of(self).SetControllerState(s);
+  }
+  static v3_result V3_API GetControllerState(void* self, v3_bstream** s)
+  {
+    return IPlugVST3::Of(self).GetControllerState(s);
+  }
   static int32_t V3_API ParamCount(void* self) { return IPlugVST3::Of(self).ParamCount(); }
   static v3_result V3_API ParamInfo(void* self, int32_t idx, v3_param_info* info)
   {
@@ -350,6 +357,37 @@ v3_result IPlugVST3::GetState(v3_bstream** stream)
   std::vector<uint8_t> chunk;
   mParamWrites.SerializeWhole(*mPlug.base, chunk);
   return WriteAll(stream, chunk.data(), static_cast<int32_t>(chunk.size())) ? V3_OK : V3_FALSE;
+}
+
+// The controller state beside the component state: the preset slot the values were last recalled
+// from, 4 little-endian bytes, or nothing when none is known. The host restores it after the
+// component state, which leaves no recalled slot; a stream of another size, or a slot outside the
+// preset list, leaves none either.
+v3_result IPlugVST3::SetControllerState(v3_bstream** stream)
+{
+  if (!stream || !*stream)
+    return V3_INVALID_ARG;
+  std::array<uint8_t, sizeof(int32_t) + 1> bytes{};
+  int32_t got = 0;
+  ReadExactly(stream, bytes.data(), static_cast<int32_t>(bytes.size()), got);
+  uint32_t slot = static_cast<uint32_t>(kNoPresetIdx);
+  if (got == static_cast<int32_t>(sizeof(int32_t)))
+    slot = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+  mPlug.base->AdoptRecalledPresetIdx(static_cast<int32_t>(slot));
+  return V3_OK;
+}
+
+v3_result IPlugVST3::GetControllerState(v3_bstream** stream)
+{
+  if (!stream || !*stream)
+    return V3_INVALID_ARG;
+  const int slot = mPlug.base->GetRecalledPresetIdx();
+  if (slot == kNoPresetIdx)
+    return V3_OK;
+  std::array<uint8_t, sizeof(int32_t)> bytes{};
+  for (size_t b = 0; b < bytes.size(); ++b)
+    bytes[b] = static_cast<uint8_t>(static_cast<uint32_t>(slot) >> (8 * b));
+  return WriteAll(stream, bytes.data(), static_cast<int32_t>(bytes.size())) ? V3_OK : V3_FALSE;
 }
 
 int IPlugVST3::BusChannels(int32_t direction, int32_t index) const

@@ -102,6 +102,8 @@ private:
   double GetNormalized(v3_param_id id) const;
   v3_result SetNormalized(v3_param_id id, double normalized);
   v3_result SetComponentHandler(v3_component_handler** handler);
+  v3_result SetControllerState(v3_bstream** stream);
+  v3_result GetControllerState(v3_bstream** stream);
 
   // ---- Units and programs ----
   int32_t NPrograms() const;

@@ -3,7 +3,10 @@
 // to its instance, the object starts from the instance's values and A/B storage, and every
 // change of the A/B storage made in the editor (a swap, a copy, a preset recall) is handed back
 // to the instance, so that it survives the editor and an A/B switch the host sends later finds
-// the same settings. The gain-reduction output ports drive the meters and readouts.
+// the same settings. The preset slot the values were last recalled from travels both ways too: a
+// host's preset recall or session restore names it in the editor's preset browser, and a recall in
+// the browser is kept by the instance, whose saved state carries it. The gain-reduction output
+// ports drive the meters and readouts.
 //
 // The storage is handed over through the instance's mailbox, which the instance's audio thread
 // takes at its next run, before it applies the host's port values: the editor hands the storage
@@ -37,17 +40,22 @@ public:
       mPlug->OnParamChange(i, kPresetRecall);
     mPlug->AdoptComparison(mInstance->LatestComparison());
     mHanded = mPlug->GetComparison();
+    mSeenPresetIdx = mInstance->GetRecalledPresetIdx();
+    mPlug->AdoptRecalledPresetIdx(mSeenPresetIdx);
   }
 
   IPlugAPIBase& Plug() override { return *mPlug; }
 
   void OnTimerTick() override
   {
-    if (mInstance && !(mPlug->GetComparison() == mHanded))
+    if (!mInstance)
+      return;
+    if (!(mPlug->GetComparison() == mHanded))
     {
       mHanded = mPlug->GetComparison();
       mInstance->HandOverComparison(mHanded);
     }
+    ExchangeRecalledPreset();
   }
 
   // The gain-reduction output ports: the object's meters and readouts show them, placed on the
@@ -61,9 +69,27 @@ public:
   }
 
 private:
+  // The instance's recalled slot changed (a host's restore): the editor's object takes it, and
+  // the browser shows its name on the next tick. Else, when the editor's object recalled another
+  // slot, the instance takes that one, unless a restore changed the instance's slot meanwhile.
+  void ExchangeRecalledPreset()
+  {
+    const int instanceSlot = mInstance->GetRecalledPresetIdx();
+    if (instanceSlot != mSeenPresetIdx)
+    {
+      mSeenPresetIdx = instanceSlot;
+      mPlug->AdoptRecalledPresetIdx(instanceSlot);
+      return;
+    }
+    const int editorSlot = mPlug->GetRecalledPresetIdx();
+    if (editorSlot != mSeenPresetIdx && mInstance->HandOverRecalledPresetIdx(mSeenPresetIdx, editorSlot))
+      mSeenPresetIdx = editorSlot;
+  }
+
   Tidelark* mInstance;
   std::unique_ptr<Tidelark> mPlug;
   Comparison mHanded;
+  int mSeenPresetIdx = kNoPresetIdx; // the instance's recalled slot as last seen or handed over
   std::array<double, 2> mReductionDb{};
 };
 } // namespace

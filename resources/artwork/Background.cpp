@@ -238,6 +238,32 @@ void VectorKnobSeat(cairo_t* cr, const Rect& r, Color rim)
   }
 }
 
+// A seat for a vector knob drawn in black on the light panel (the side-chain blend): a shallow
+// well like the dark bars' seats, with the knob's track engraved along its whole sweep where the
+// value arc runs, so that the knob reads as a dial at its minimum too, where the arc is empty and
+// only the pointer shows.
+void LightKnobSeat(cairo_t* cr, const Rect& r)
+{
+  const double side = std::min(r.W(), r.H());
+  const double radius = side / 2.0 + 0.6;
+  const double cx = r.Cx(), cy = r.Cy();
+  PaintBlurred(cr, Circle(cx, cy + 0.6, radius), 0.3, WithAlpha(pal::kPanelBevel, 0.9));
+  CirclePath(cr, cx, cy, radius);
+  SetColor(cr, WithAlpha(pal::kPanelGroove, 0.35));
+  cairo_fill(cr);
+  PaintInnerShadow(cr, Circle(cx, cy, radius), 0.8, WithAlpha(pal::kShadow, 0.45), 0.0, 0.6);
+  const double track = geometry::kVKnobTrackWidth;
+  cairo_save(cr);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_width(cr, track);
+  SetColor(cr, WithAlpha(pal::kPanelTick, 0.3));
+  cairo_new_path(cr);
+  cairo_arc(cr, cx, cy, side / 2.0 - track / 2.0, (geometry::kVKnobAngleMin - 90.0) * kPi / 180.0,
+            (geometry::kVKnobAngleMax - 90.0) * kPi / 180.0);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
 void DrawChassis(cairo_t* cr)
 {
   using layout::kEditorHeight;
@@ -414,6 +440,7 @@ void DrawStrip(cairo_t* cr, const Styles& s, int strip, const std::string& title
     const Point p1 = Polar(blend.Cx(), blend.Cy(), 10.4, a);
     StrokeLine(cr, p0.x, p0.y, p1.x, p1.y, 0.7, pal::kPanelTick);
   }
+  LightKnobSeat(cr, blend);
 
   // Bypass.
   const Rect bypass = At(g.bypass);
@@ -434,8 +461,10 @@ void DrawStrip(cairo_t* cr, const Styles& s, int strip, const std::string& title
   DrawText(cr, s.mark, "SYNC", sync.Cx() + 0.5, autoRelease.b + 5.2, Align::Centre);
 }
 
-void DrawMeter(cairo_t* cr, const Styles& s, const Rect& m, const std::string& channel, bool channelLeft)
+void DrawMeter(cairo_t* cr, const Styles& s, const geometry::Strip& strip, const std::string& channel,
+               bool channelLeft)
 {
+  const Rect m = At(strip.meter);
   const double pivotX = m.l + m.W() * 0.5;
   const double pivotY = geometry::MeterPivotY({float(m.l), float(m.t), float(m.r), float(m.b)});
   // Bezel.
@@ -472,7 +501,8 @@ void DrawMeter(cairo_t* cr, const Styles& s, const Rect& m, const std::string& c
   cairo_stroke(cr);
   DrawScale(cr, pivotX, pivotY, ReductionScale(), ScaleGeometry{69.0, 2.2, 3.0, 4.4, 3.0, 0.75, true},
             pal::kMeterInk, &s.meterNumber, NeedleAngle);
-  DrawText(cr, s.meterSmall, "dB", m.l + 81.0, m.b - 22.5, Align::Left);
+  const Rect unit = At(strip.readoutUnit);
+  DrawText(cr, s.meterSmall, "dB", unit.Cx() + s.meterSmall.tracking / 2.0, unit.Cy(), Align::Centre);
   DrawText(cr, s.meterSmall, channel, channelLeft ? m.l + 5.0 : m.r - 5.0, m.b - 6.0,
            channelLeft ? Align::Left : Align::Right);
   // Glass: a faint sheen over the upper half.
@@ -499,8 +529,8 @@ void DrawCentre(cairo_t* cr, const Styles& s)
     StrokeLine(cr, x0, maker.Cy(), x0 + side * 40.0, maker.Cy(), 0.5, WithAlpha(pal::kTealBright, 0.55));
   }
 
-  DrawMeter(cr, s, meterLeft, "L / M", true);
-  DrawMeter(cr, s, meterRight, "R / S", false);
+  DrawMeter(cr, s, geometry::kStrips[0], "L / M", true);
+  DrawMeter(cr, s, geometry::kStrips[1], "R / S", false);
   DrawText(cr, s.darkSmall, "GAIN REDUCTION", cx + s.darkSmall.tracking / 2.0, 180.0, Align::Centre);
 
   // Channel link and mid/side levers.

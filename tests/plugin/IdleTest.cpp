@@ -1,4 +1,6 @@
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "plugin/MeterPublisher.h"
 #include "tests/support/PlugFixture.h"
@@ -52,4 +54,34 @@ TEST_F(Idle, EditorDrawScaleIsKeptInPluginScale)
   plug.SetParamDirect(kPluginScale, 1.25);
   plug.OnTimerTick(); // unchanged draw scale: nothing is stored
   EXPECT_EQ(V(kPluginScale), 1.25);
+}
+
+// The preset browser hears of the recalled slot on the tick after it changed, once.
+TEST_F(Idle, TheRecalledSlotIsPublishedOnceWhenItChanges)
+{
+  const auto published = [this] {
+    std::vector<int32_t> slots;
+    for (const auto& msg : editor.controlMsgs)
+    {
+      if (msg.ctrlTag != kCtrlTagPresetBrowser)
+        continue;
+      EXPECT_EQ(msg.dataSize, 4);
+      int32_t slot = 0;
+      std::memcpy(&slot, msg.data.data(), sizeof slot);
+      slots.push_back(slot);
+    }
+    editor.Clear();
+    return slots;
+  };
+  plug.OnTimerTick();
+  EXPECT_TRUE(published().empty()); // none recalled, none told
+  ASSERT_TRUE(plug.RestorePreset(4));
+  plug.OnTimerTick();
+  EXPECT_EQ(published(), std::vector<int32_t>{4});
+  plug.OnTimerTick();
+  EXPECT_TRUE(published().empty());
+  const std::vector<uint8_t> state = State();
+  plug.UnserializeState(state.data(), state.size(), 0);
+  plug.OnTimerTick();
+  EXPECT_EQ(published(), std::vector<int32_t>{kNoPresetIdx});
 }

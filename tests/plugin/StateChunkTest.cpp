@@ -229,3 +229,47 @@ TEST_F(StateChunk, RandomBytesNeverBreakRestoreOrCompare)
     ExpectAllParamsValid();
   }
 }
+
+// The slot the values were last recalled from: a recall sets it; a host's restore sets it to the
+// slot its format keeps beside the state (also the current slot), or to none for a state without
+// one or with one outside the list (the current slot stays); the design's host chunk keeps none.
+TEST_F(StateChunk, TheRecalledSlotIsTheOneTheLastRecallOrRestoreNamed)
+{
+  EXPECT_EQ(plug.GetRecalledPresetIdx(), kNoPresetIdx);
+  ASSERT_TRUE(plug.RestorePreset(3));
+  EXPECT_EQ(plug.GetRecalledPresetIdx(), 3);
+  const std::vector<uint8_t> state = State();
+  struct Case
+  {
+    int named;
+    int recalled;
+    int current;
+  };
+  for (const Case& c : {Case{7, 7, 7}, Case{kNoPresetIdx, kNoPresetIdx, 7}, Case{39, 39, 39}, Case{40, kNoPresetIdx, 39},
+                        Case{0, 0, 0}, Case{-2, kNoPresetIdx, 0}})
+  {
+    SCOPED_TRACE(c.named);
+    EXPECT_EQ(plug.UnserializeState(state.data(), state.size(), 0, c.named), 368);
+    EXPECT_EQ(plug.GetRecalledPresetIdx(), c.recalled);
+    EXPECT_EQ(plug.GetCurrentPresetIdx(), c.current);
+  }
+  ASSERT_TRUE(plug.RestorePreset(5));
+  EXPECT_EQ(SetChunk(state), kAAXSuccess);
+  EXPECT_EQ(plug.GetRecalledPresetIdx(), kNoPresetIdx);
+}
+
+// An editor on an object of its own hands its recall over only while the slot it last saw is
+// still there: a restore in between is kept.
+TEST_F(StateChunk, AHandedOverSlotNeverReplacesARestoreTheEditorDidNotSee)
+{
+  EXPECT_TRUE(plug.HandOverRecalledPresetIdx(kNoPresetIdx, 6));
+  EXPECT_EQ(plug.GetRecalledPresetIdx(), 6);
+  EXPECT_EQ(plug.GetCurrentPresetIdx(), 6);
+  const std::vector<uint8_t> state = State();
+  plug.UnserializeState(state.data(), state.size(), 0, 2); // the host restores meanwhile
+  EXPECT_FALSE(plug.HandOverRecalledPresetIdx(6, 9));
+  EXPECT_EQ(plug.GetRecalledPresetIdx(), 2);
+  EXPECT_TRUE(plug.HandOverRecalledPresetIdx(2, 99)); // outside the list: none
+  EXPECT_EQ(plug.GetRecalledPresetIdx(), kNoPresetIdx);
+  EXPECT_EQ(plug.GetCurrentPresetIdx(), 2);
+}

@@ -92,6 +92,7 @@ TEST(ControlTableTest, TagsGroupsGearingsAndBitmaps)
                      : n == 2 ? kCtrlTagReductionTextR
                      : n == 3 ? kCtrlTagVUMeterL
                      : n == 4 ? kCtrlTagVUMeterR
+                     : n == 115 ? kCtrlTagPresetBrowser
                               : kNoTag);
     EXPECT_EQ(r.vcontrols, vcontrols.contains(n));
     if (fine.contains(n))

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/graphics/IGEditorDelegate.h"
 #include "framework/graphics/IGraphics.h"
@@ -181,6 +182,31 @@ TEST_F(EditorTest, TheComparisonStripHandsEachClickToItsControl)
   // Picking B at 184.5 and beyond, A before.
   auto& selector = dynamic_cast<IVRadioButtonControl&>(*Row(110));
   EXPECT_FLOAT_EQ(selector.GetOptionRect(1).L, 184.5f);
+}
+
+// The blank button that takes the clicks between the slot selector and the preset browser shows
+// nothing when the mouse is over it: the top bar, "<" included, keeps every pixel.
+TEST_F(EditorTest, TheMouseOverTheComparisonStripsEmptyPartPaintsNothing)
+{
+  const auto topBar = [this] {
+    mG->Frame();
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < 26; ++y)
+      for (int x = 90; x < 320; ++x)
+      {
+        const IColor c = PixelAt(*mG, x, y);
+        pixels.push_back(static_cast<uint32_t>(c.A) << 24 | c.R << 16 | c.G << 8 | c.B);
+      }
+    return pixels;
+  };
+  const std::vector<uint32_t> before = topBar();
+  for (const float x : {210.f, 230.f, 249.f})
+  {
+    ASSERT_EQ(mG->GetMouseControl(x, 12.f), Row(111)) << "x " << x;
+    mG->OnMouseOver(x, 12.f, IMouseMod());
+    EXPECT_EQ(topBar(), before) << "x " << x;
+  }
+  mG->OnMouseOut();
 }
 
 TEST_F(EditorTest, CopyButtonsCopyOnlyTowardsTheShownSlot)

@@ -465,6 +465,37 @@ TEST_F(PresetBrowserTest, AFailedSaveIsShownNotTheName)
   EXPECT_EQ(Field(), nullptr);
 }
 
+// A recall made elsewhere on the editor's object (a host's program change, a restored state that
+// names its slot) is named on the next tick, and by an editor that opens afterwards; an armed
+// choice keeps its prompt until it is cancelled, which reloads that slot. A restore that names no
+// slot brings back "Choose Preset...".
+TEST_F(PresetBrowserTest, ARecallElsewhereIsNamedOnTheNextTickUnlessAChoiceIsArmed)
+{
+  ASSERT_TRUE(mPlug->RestorePreset(5));
+  EXPECT_EQ(Shown(), kChoosePresetText);
+  mPlug->OnTimerTick();
+  EXPECT_EQ(Shown(), mPlug->GetPresetName(5));
+  Click(kNextX); // the arrows step from the recalled slot
+  EXPECT_EQ(Shown(), mPlug->GetPresetName(6));
+
+  Press(kSaveX, kBarY);
+  ASSERT_TRUE(mPlug->RestorePreset(9));
+  mPlug->OnTimerTick();
+  EXPECT_EQ(Shown(), kOverwritePrompt);
+  Press(kSaveX, kBarY); // cancels: the current slot, now 9, is loaded and named
+  EXPECT_EQ(Shown(), mPlug->GetPresetName(9));
+
+  std::vector<uint8_t> state;
+  mPlug->SerializeState(state);
+  mPlug->UnserializeState(state.data(), state.size(), 0, 2);
+  mInstance->Close();
+  Open();
+  EXPECT_EQ(Shown(), mPlug->GetPresetName(2));
+  mPlug->UnserializeState(state.data(), state.size(), 0);
+  mPlug->OnTimerTick();
+  EXPECT_EQ(Shown(), kChoosePresetText);
+}
+
 TEST_F(PresetBrowserTest, ASecondEditorAfterTheFirstWasClosedBrowsesAgain)
 {
   SaveAs(11, "kept");

@@ -2,8 +2,9 @@
 // editor's thread and the audio thread at work together: the editor's object changes its storage
 // and hands it over on its thread while the instance runs, its A/B switch toggled by the host's
 // port, on another; meanwhile editors open and start from the storage the instance published. The
-// instance takes what was handed over at its next run. Built a second time
-// under ThreadSanitizer (TIDELARK_TSAN), where any unsynchronised access fails the test.
+// instance takes what was handed over at its next run; the editor's preset recall is handed over
+// beside it. Built a second time under ThreadSanitizer (TIDELARK_TSAN), where any unsynchronised
+// access fails the test.
 
 #include <atomic>
 #include <thread>
@@ -83,6 +84,8 @@ TEST(LV2ComparisonHandover, TheEditorHandsItsStorageToTheRunningInstance)
     if (step % 3 == 0)
       editor.CopySlotAToB();
     instance.Plug().HandOverComparison(editor.GetComparison());
+    // The editor's preset recall is handed over too, while the instance's idle step reads it.
+    instance.Plug().HandOverRecalledPresetIdx(instance.Plug().GetRecalledPresetIdx(), step % 21);
     // An editor opening: its object starts from the instance's storage as last published.
     if (step % 5 == 0)
     {
@@ -94,6 +97,7 @@ TEST(LV2ComparisonHandover, TheEditorHandsItsStorageToTheRunningInstance)
   audio.join();
   // After the runs, an opening editor finds exactly the instance's storage.
   EXPECT_TRUE(instance.Plug().LatestComparison() == instance.Plug().GetComparison());
+  EXPECT_TRUE(instance.Plug().GetRecalledPresetIdx() >= 0 && instance.Plug().GetRecalledPresetIdx() < 21);
 
   // What is handed over last is the instance's storage after its next run: A live, its
   // threshold (one the loop never set) copied into B.

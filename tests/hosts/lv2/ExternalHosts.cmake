@@ -1,7 +1,8 @@
 # Tidelark's bundle in real hosts from Debian's packages, run by the scripts in scripts/:
 # lv2apply (lilv-utils) against the tidelark tool, jalv on a JACK server of its own (jalv,
 # jackd2; also with a control set on its command line at start-up), the editor in jalv.gtk3 on
-# Xvfb, and Ardour's Lua session tool (label "ardour", skipped when Ardour is not installed:
+# Xvfb (also naming the preset after jalv recalls one or loads a session), and Ardour's Lua
+# session tool (label "ardour", skipped when Ardour is not installed:
 # TIDELARK_WITH_ARDOUR=1 make deps installs it).
 # In the sanitizer build lv2apply and jalv run with the sanitizer runtime preloaded (the bundle
 # copies the atom input to aligned storage, since jalv 1.6.6 hands it a buffer 4 bytes off its
@@ -24,7 +25,7 @@ if(NOT TIDELARK_SANITIZE)
   # jalv-ui: the editor inside jalv.gtk3 on Xvfb. Not in the sanitizer build: the instrumented
   # user interface library would need the runtime preloaded into GTK's host process; the editor's
   # library is tested there in a host of our own (lv2_ui_tests).
-  list(APPEND TIDELARK_EXTERNAL_HOSTS jalv-ui ardour)
+  list(APPEND TIDELARK_EXTERNAL_HOSTS jalv-ui jalv-preset-name ardour)
 endif()
 foreach(host ${TIDELARK_EXTERNAL_HOSTS})
   add_test(NAME ExternalHosts.${host}
@@ -36,7 +37,7 @@ endforeach()
 # jackd fails to start while another server starts (the live tests' servers too).
 set_tests_properties(ExternalHosts.jalv ExternalHosts.jalv-controls PROPERTIES RESOURCE_LOCK jackd)
 if(NOT TIDELARK_SANITIZE)
-  set_tests_properties(ExternalHosts.jalv-ui PROPERTIES RESOURCE_LOCK jackd)
+  set_tests_properties(ExternalHosts.jalv-ui ExternalHosts.jalv-preset-name PROPERTIES RESOURCE_LOCK jackd)
   set_tests_properties(ExternalHosts.ardour PROPERTIES LABELS "external_hosts;ardour" SKIP_RETURN_CODE 77
                        TIMEOUT 900)
 endif()

@@ -44,35 +44,33 @@ const char* UnmapUri(LV2_URID_Unmap_Handle handle, LV2_URID urid)
 
 constexpr const char* kPluginUri = "urn:com.Quillmere:Tidelark";
 constexpr const char* kStateKey = "urn:com.Quillmere:Tidelark#state";
+constexpr const char* kPresetSlotKey = "urn:com.Quillmere:Tidelark#presetSlot";
 
-struct StoredState
-{
-  LV2_URID key = 0;
-  uint32_t type = 0;
-  std::vector<uint8_t> bytes;
-};
+// The properties a save stored, by key, each with its type and bytes.
+using StoredState = std::map<LV2_URID, LV2TestProperty>;
 
 LV2_State_Status Store(LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t type,
                        uint32_t)
 {
   auto* stored = static_cast<StoredState*>(handle);
-  stored->key = key;
-  stored->type = type;
-  stored->bytes.assign(static_cast<const uint8_t*>(value), static_cast<const uint8_t*>(value) + size);
+  const auto* bytes = static_cast<const uint8_t*>(value);
+  if (!stored->emplace(key, LV2TestProperty{type, std::vector<uint8_t>(bytes, bytes + size)}).second)
+    throw std::runtime_error("a property was stored twice");
   return LV2_STATE_SUCCESS;
 }
 
 const void* Retrieve(LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags)
 {
   auto* stored = static_cast<StoredState*>(handle);
-  if (key != stored->key)
+  const auto found = stored->find(key);
+  if (found == stored->end())
     return nullptr;
-  *size = stored->bytes.size();
-  *type = stored->type;
+  *size = found->second.bytes.size();
+  *type = found->second.type;
   *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
   // A stored value of no bytes is still there (null would mean no such property).
   static const uint8_t kNoBytes = 0;
-  return stored->bytes.empty() ? &kNoBytes : stored->bytes.data();
+  return found->second.bytes.empty() ? &kNoBytes : found->second.bytes.data();
 }
 
 const LV2_State_Interface& StateInterface(LilvInstance* instance)
@@ -233,16 +231,29 @@ StereoFloat LV2TestInstance::Process(const StereoFloat& in, size_t blockSize,
   return out;
 }
 
-std::vector<uint8_t> LV2TestInstance::SaveState()
+std::vector<uint8_t> LV2TestInstance::SaveState() { return SaveStateWithSlot().first; }
+
+std::pair<std::vector<uint8_t>, std::optional<int32_t>> LV2TestInstance::SaveStateWithSlot()
 {
   StoredState stored;
   const LV2_State_Interface& iface = StateInterface(mInstance);
   if (iface.save(lilv_instance_get_handle(mInstance), Store, &stored, 0, nullptr) != LV2_STATE_SUCCESS)
     throw std::runtime_error("save failed");
   LilvTestWorld& w = LilvTestWorld::Get();
-  if (stored.key != w.Map(kStateKey) || stored.type != w.Map(LV2_ATOM__Chunk))
-    throw std::runtime_error("the state property has another key or type");
-  return stored.bytes;
+  const auto chunk = stored.find(w.Map(kStateKey));
+  if (chunk == stored.end() || chunk->second.type != w.Map(LV2_ATOM__Chunk))
+    throw std::runtime_error("no state property of type atom:Chunk");
+  std::optional<int32_t> slot;
+  if (const auto found = stored.find(w.Map(kPresetSlotKey)); found != stored.end())
+  {
+    if (found->second.type != w.Map(LV2_ATOM__Int) || found->second.bytes.size() != sizeof(int32_t))
+      throw std::runtime_error("the preset slot property is not an atom:Int");
+    slot.emplace();
+    std::memcpy(&*slot, found->second.bytes.data(), sizeof(int32_t));
+  }
+  if (stored.size() != (slot ? 2u : 1u))
+    throw std::runtime_error("a property of another key was stored");
+  return {chunk->second.bytes, slot};
 }
 
 void LV2TestInstance::ConnectPort(uint32_t index, void* data) { lilv_instance_connect_port(mInstance, index, data); }
@@ -253,12 +264,22 @@ void LV2TestInstance::RestoreState(const std::vector<uint8_t>& chunk)
     throw std::runtime_error("restore failed");
 }
 
-LV2_State_Status LV2TestInstance::TryRestoreState(const std::vector<uint8_t>& chunk)
+LV2_State_Status LV2TestInstance::TryRestoreState(const std::vector<uint8_t>& chunk,
+                                                  const std::optional<LV2TestProperty>& presetSlot)
 {
   LilvTestWorld& w = LilvTestWorld::Get();
-  StoredState stored{w.Map(kStateKey), w.Map(LV2_ATOM__Chunk), chunk};
+  StoredState stored{{w.Map(kStateKey), {w.Map(LV2_ATOM__Chunk), chunk}}};
+  if (presetSlot)
+    stored.emplace(w.Map(kPresetSlotKey), *presetSlot);
   const LV2_State_Interface& iface = StateInterface(mInstance);
   return iface.restore(lilv_instance_get_handle(mInstance), Retrieve, &stored, 0, nullptr);
+}
+
+LV2TestProperty LV2TestInstance::IntProperty(int32_t value)
+{
+  std::vector<uint8_t> bytes(sizeof value);
+  std::memcpy(bytes.data(), &value, sizeof value);
+  return {LilvTestWorld::Get().Map(LV2_ATOM__Int), bytes};
 }
 
 bool LV2TestInstance::RestoreTurtleState(const std::string& turtle)

@@ -3,7 +3,9 @@
 // and runs one instance with its own port buffers, as a real host does.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <lilv/lilv.h>
@@ -40,6 +42,13 @@ struct StereoFloat
   std::vector<float> l, r;
 };
 
+// One state property as a host stores it: its type's URID and its bytes.
+struct LV2TestProperty
+{
+  uint32_t type = 0;
+  std::vector<uint8_t> bytes;
+};
+
 class LV2TestInstance
 {
 public:
@@ -50,6 +59,8 @@ public:
   LV2TestInstance& operator=(const LV2TestInstance&) = delete;
 
   bool Valid() const { return mInstance != nullptr; }
+  // The plug-in's instance handle, as a host hands it to a user interface (instance-access).
+  void* Handle() const { return lilv_instance_get_handle(mInstance); }
   // The buffer of a control port (inputs 0..46, outputs 53..55).
   float& Control(int port) { return mControls[port]; }
   // A tempo event for the next run, at frame offset frame.
@@ -66,11 +77,19 @@ public:
   // Hands the plug-in a buffer for any port index, as a host may.
   void ConnectPort(uint32_t index, void* data);
 
+  // The saved parameter values (the atom:Chunk property); throws when the plug-in stores anything
+  // but that and the preset slot.
   std::vector<uint8_t> SaveState();
+  // The same, with the preset slot property (an atom:Int) when the plug-in stored one.
+  std::pair<std::vector<uint8_t>, std::optional<int32_t>> SaveStateWithSlot();
   // Restores a state property of the given bytes: throws unless the plug-in accepts it.
   void RestoreState(const std::vector<uint8_t>& chunk);
-  // The same, answering the plug-in's status.
-  LV2_State_Status TryRestoreState(const std::vector<uint8_t>& chunk);
+  // The same, answering the plug-in's status; with a preset slot property beside the chunk when
+  // one is given.
+  LV2_State_Status TryRestoreState(const std::vector<uint8_t>& chunk,
+                                   const std::optional<LV2TestProperty>& presetSlot = std::nullopt);
+  // An atom:Int property.
+  static LV2TestProperty IntProperty(int32_t value);
   // Restores a state that lilv reads from Turtle text (lilv_state_restore, no port values);
   // false when lilv cannot read the text.
   bool RestoreTurtleState(const std::string& turtle);

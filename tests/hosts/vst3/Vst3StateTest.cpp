@@ -71,3 +71,36 @@ TEST(Vst3State, AStateCrossesFromLV2ToVST3AndBackBitForBit)
   again.RestoreState(fromVST3);
   EXPECT_EQ(again.SaveState(), state);
 }
+
+// The slot the values were last recalled from (here the host's program change) is the controller
+// state, 4 little-endian bytes beside the unchanged component state, so that the editor names the
+// preset after the host restores both; the component state alone names none. A controller state
+// that does not hold a slot of the list names none either.
+TEST(Vst3State, TheControllerStateKeepsTheRecalledPresetSlot)
+{
+  constexpr v3_param_id kProgramId = 0x00100001;
+  constexpr int kFactoryPresets = 21;
+  Vst3Module module(Vst3BundleLibrary());
+  Vst3TestInstance host(module);
+  EXPECT_TRUE(host.GetControllerState().empty());
+  v3_edit_controller** ec = host.Controller();
+  ASSERT_EQ(v3_cpp_obj(ec)->set_parameter_normalised(ec, kProgramId, 6.0 / (kFactoryPresets - 1)), V3_OK);
+  const std::vector<uint8_t> component = host.GetState();
+  const std::vector<uint8_t> controller = host.GetControllerState();
+  EXPECT_EQ(controller, (std::vector<uint8_t>{6, 0, 0, 0}));
+  EXPECT_EQ(component.size(), 368u);
+
+  Vst3TestInstance restored(module);
+  ASSERT_EQ(restored.SetState(component), V3_OK);
+  EXPECT_TRUE(restored.GetControllerState().empty());
+  ASSERT_EQ(restored.SetControllerState(controller), V3_OK);
+  EXPECT_EQ(restored.GetControllerState(), controller);
+  EXPECT_EQ(restored.GetState(), component);
+  const std::vector<uint8_t> namesNone[] = {{}, {6, 0, 0}, {6, 0, 0, 0, 0}, {40, 0, 0, 0}, {0xFF, 0xFF, 0xFF, 0xFF}};
+  for (const std::vector<uint8_t>& bytes : namesNone)
+  {
+    ASSERT_EQ(restored.SetControllerState(controller), V3_OK);
+    EXPECT_EQ(restored.SetControllerState(bytes), V3_OK) << bytes.size() << " bytes";
+    EXPECT_TRUE(restored.GetControllerState().empty()) << bytes.size() << " bytes";
+  }
+}

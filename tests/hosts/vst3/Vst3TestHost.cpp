@@ -492,6 +492,19 @@ v3_result Vst3TestInstance::SetState(std::vector<uint8_t> bytes)
   return v3_cpp_obj(mComponent)->set_state(mComponent, stream.Get());
 }
 
+std::vector<uint8_t> Vst3TestInstance::GetControllerState()
+{
+  MemoryStream stream;
+  EXPECT_EQ(v3_cpp_obj(mController)->get_state(mController, stream.Get()), V3_OK);
+  return stream.data;
+}
+
+v3_result Vst3TestInstance::SetControllerState(std::vector<uint8_t> bytes)
+{
+  MemoryStream stream(std::move(bytes));
+  return v3_cpp_obj(mController)->set_state(mController, stream.Get());
+}
+
 double Vst3TestInstance::Normalized(v3_param_id id)
 {
   return v3_cpp_obj(mController)->get_parameter_normalised(mController, id);

@@ -164,6 +164,9 @@ public:
 
   std::vector<uint8_t> GetState();
   v3_result SetState(std::vector<uint8_t> bytes);
+  // The edit controller's own state, saved and restored beside the component's.
+  std::vector<uint8_t> GetControllerState();
+  v3_result SetControllerState(std::vector<uint8_t> bytes);
   double Normalized(v3_param_id id);
 
 private:
