@@ -1,0 +1,32 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# What a Windows build (cross-compiled with cmake/MinGW-w64-x86_64.cmake) holds: the engine, the
+# plug-in core, the preset store, the output files and the VST3 and CLAP plug-ins, for now without
+# their editor, and the tests that run under wine (tests/windows).
+#
+# Left out, as they build on Linux only:
+# - the editor and its graphics layer, the artwork program and the resources it draws: cairo,
+#   FreeType, libjpeg and Xlib have no MinGW build in Debian;
+# - the tidelark tool (libsndfile, libebur128, CLI11, RtAudio) and the benchmarks;
+# - the LV2 bundle: its Turtle files are written at build time by a program of the build (which
+#   a cross build would have to run under wine), for a format that few Windows hosts load;
+# - libTidelark.so, the design's host interface with its version script;
+# - the manual: its pictures and tables are made by the Linux tool; the bundles get the Linux
+#   build's copy (TIDELARK_HTML_DOCS).
+set(TIDELARK_EDITOR OFF)
+set(TIDELARK_BENCH OFF)
+set(TIDELARK_DOCS OFF)
+# For now the engine and the plug-in core with their tests.
+set(TIDELARK_CORE_ONLY ON)
+
+# The C and C++ runtimes, libgcc and winpthreads linked in: a plug-in or a test program needs no
+# DLL but Windows' own (tests/windows checks the imports).
+add_link_options(-static -static-libgcc -static-libstdc++)
+
+# The wide-character Windows API (file names in UTF-16), Windows 7 and later, and no min/max
+# macros from <windows.h>.
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+
+# The Linux build's manual (build/release/docs/html), copied into the VST3 bundle and beside the
+# CLAP plug-in; empty: the plug-ins go without it.
+set(TIDELARK_HTML_DOCS "" CACHE PATH "The built manual (the html folder of a Linux build) to put beside the plug-ins")
+
