@@ -28,7 +28,8 @@ $(PLAIN)/build.ninja: Makefile | deps
 # The Windows build, cross-compiled with MinGW-w64 (cmake/MinGW-w64-x86_64.cmake, what it holds in
 # cmake/WindowsBuild.cmake). Configured again when this file changes.
 $(WINDOWS)/build.ninja: Makefile | deps
-	cmake -S . -B $(WINDOWS) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW-w64-x86_64.cmake
+	cmake -S . -B $(WINDOWS) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW-w64-x86_64.cmake \
+	  -DTIDELARK_HTML_DOCS=$(CURDIR)/$(RELEASE)/docs/html
 	touch $@
 
 build: deps $(RELEASE)/build.ninja
@@ -48,7 +49,10 @@ test: deps $(RELEASE)/build.ninja $(ASAN)/build.ninja $(PLAIN)/build.ninja
 	$(PLAIN)/tests/dsp/tidelark_dsp_tests --gtest_brief=1 && $(PLAIN)/tests/reference/tidelark_reference_tests --gtest_brief=1
 	@$(MAKE) --no-print-directory windows-test
 
-windows: deps $(WINDOWS)/build.ninja
+# The Windows plug-ins with the manual, which the Linux build makes (its pictures and tables come
+# from the tool): build/windows/vst3/Tidelark.vst3, build/windows/clap/Tidelark.clap.
+windows: deps $(RELEASE)/build.ninja $(WINDOWS)/build.ninja
+	cmake --build $(RELEASE) -j $(JOBS) --target tidelark_docs
 	cmake --build $(WINDOWS) -j $(JOBS)
 
 # The Windows build and its tests under wine, where the cross compiler is installed (install-deps

@@ -15,8 +15,6 @@
 set(TIDELARK_EDITOR OFF)
 set(TIDELARK_BENCH OFF)
 set(TIDELARK_DOCS OFF)
-# For now the engine and the plug-in core with their tests.
-set(TIDELARK_CORE_ONLY ON)
 
 # The C and C++ runtimes, libgcc and winpthreads linked in: a plug-in or a test program needs no
 # DLL but Windows' own (tests/windows checks the imports).
@@ -26,7 +24,27 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 # macros from <windows.h>.
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 
+# nlohmann JSON (header-only, Debian's nlohmann-json3-dev) for the preset store: its headers alone,
+# through a folder that holds nothing else, as the rest of /usr/include is Linux's.
+set(TIDELARK_NLOHMANN_INCLUDE ${PROJECT_BINARY_DIR}/include-nlohmann)
+if(NOT EXISTS /usr/include/nlohmann/json.hpp)
+  message(FATAL_ERROR "nlohmann JSON is missing: install the Debian package nlohmann-json3-dev (scripts/install-deps.sh does)")
+endif()
+file(MAKE_DIRECTORY ${TIDELARK_NLOHMANN_INCLUDE})
+file(CREATE_LINK /usr/include/nlohmann ${TIDELARK_NLOHMANN_INCLUDE}/nlohmann SYMBOLIC)
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
+target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${TIDELARK_NLOHMANN_INCLUDE})
+
 # The Linux build's manual (build/release/docs/html), copied into the VST3 bundle and beside the
 # CLAP plug-in; empty: the plug-ins go without it.
 set(TIDELARK_HTML_DOCS "" CACHE PATH "The built manual (the html folder of a Linux build) to put beside the plug-ins")
 
+# tidelark_copy_html_docs(TARGET DESTINATION): a target of the default build that puts a fresh copy
+# of TIDELARK_HTML_DOCS at DESTINATION, replacing the folder whole so that nothing stale stays.
+function(tidelark_copy_html_docs target destination)
+  add_custom_target(${target} ALL
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${destination}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${TIDELARK_HTML_DOCS} ${destination}
+    COMMENT "Copying the manual to ${destination}"
+    VERBATIM)
+endfunction()
