@@ -1,19 +1,17 @@
 #include "tests/hosts/clap/ClapHost.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstring>
 
 ClapModule::ClapModule(const std::string& path)
+  : mModule(path)
 {
-  mHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!mHandle)
+  if (!mModule.Loaded())
   {
-    mError = dlerror();
+    mError = mModule.Error();
     return;
   }
-  mEntry = static_cast<const clap_plugin_entry_t*>(dlsym(mHandle, "clap_entry"));
+  mEntry = static_cast<const clap_plugin_entry_t*>(mModule.Symbol("clap_entry"));
   if (!mEntry || !mEntry->init(path.c_str()))
   {
     mError = "no clap_entry or its init failed";
@@ -25,8 +23,6 @@ ClapModule::~ClapModule()
 {
   if (mEntry)
     mEntry->deinit();
-  if (mHandle)
-    dlclose(mHandle);
 }
 
 namespace

@@ -15,7 +15,10 @@
 #include <clap/ext/timer-support.h>
 #include <clap/plugin-factory.h>
 
-// The library at path, loaded with dlopen; its entry is initialised and deinitialised.
+#include "tests/support/LoadedModule.h"
+
+// The library at path, loaded (tests/support/LoadedModule.h); its entry is initialised and
+// deinitialised.
 class ClapModule
 {
 public:
@@ -28,7 +31,7 @@ public:
   const std::string& Error() const { return mError; }
 
 private:
-  void* mHandle = nullptr;
+  LoadedModule mModule;
   const clap_plugin_entry_t* mEntry = nullptr;
   std::string mError;
 };

@@ -1,9 +1,10 @@
 #pragma once
-// A VST3 host of the tests' own on the interfaces' C headers: the built bundle loaded with dlopen,
+// A VST3 host of the tests' own on the interfaces' C headers: the built bundle loaded (LoadedModule),
 // its factory, one instance walked through the calls in the order hosts make them, and the host
 // objects the instance talks to (a memory stream, parameter change queues, a component handler).
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include <travesty/edit_controller.h>
 #include <travesty/factory.h>
 #include <travesty/unit.h>
+
+#include "tests/support/LoadedModule.h"
 
 // The bundle's library, loaded for the lifetime of the object (ModuleEntry, then ModuleExit).
 class Vst3Module
@@ -30,7 +33,7 @@ public:
   void* Symbol(const char* name) const;
 
 private:
-  void* mHandle = nullptr;
+  std::unique_ptr<LoadedModule> mModule; // null for the entry points linked into the test
   v3_plugin_factory** mFactory = nullptr;
   std::string mError;
 };
