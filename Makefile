@@ -29,7 +29,7 @@ $(PLAIN)/build.ninja: Makefile | deps
 # cmake/WindowsBuild.cmake). Configured again when this file changes.
 $(WINDOWS)/build.ninja: Makefile | deps
 	cmake -S . -B $(WINDOWS) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW-w64-x86_64.cmake \
-	  -DTIDELARK_HTML_DOCS=$(CURDIR)/$(RELEASE)/docs/html
+	  -DTIDELARK_LINUX_BUILD=$(CURDIR)/$(RELEASE)
 	touch $@
 
 build: deps $(RELEASE)/build.ninja
@@ -50,9 +50,10 @@ test: deps $(RELEASE)/build.ninja $(ASAN)/build.ninja $(PLAIN)/build.ninja
 	@$(MAKE) --no-print-directory windows-test
 
 # The Windows plug-ins with the manual, which the Linux build makes (its pictures and tables come
-# from the tool): build/windows/vst3/Tidelark.vst3, build/windows/clap/Tidelark.clap.
+# from the tool): build/windows/vst3/Tidelark.vst3, build/windows/clap/Tidelark.clap. The Linux
+# build's render of the demo is what a test compares the Windows render with.
 windows: deps $(RELEASE)/build.ninja $(WINDOWS)/build.ninja
-	cmake --build $(RELEASE) -j $(JOBS) --target tidelark_docs
+	cmake --build $(RELEASE) -j $(JOBS) --target tidelark_docs tidelark_render_dump
 	cmake --build $(WINDOWS) -j $(JOBS)
 
 # The Windows build and its tests under wine, where the cross compiler is installed (install-deps

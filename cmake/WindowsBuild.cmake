@@ -9,9 +9,9 @@
 # - the tidelark tool (libsndfile, libebur128, CLI11, RtAudio) and the benchmarks;
 # - the LV2 bundle: its Turtle files are written at build time by a program of the build (which
 #   a cross build would have to run under wine), for a format that few Windows hosts load;
-# - libTidelark.so, the design's host interface with its version script;
+# - libTidelark.so, the host-interface library (framework/aax) with its version script;
 # - the manual: its pictures and tables are made by the Linux tool; the bundles get the Linux
-#   build's copy (TIDELARK_HTML_DOCS).
+#   build's copy (TIDELARK_LINUX_BUILD).
 set(TIDELARK_EDITOR OFF)
 set(TIDELARK_BENCH OFF)
 set(TIDELARK_DOCS OFF)
@@ -35,14 +35,21 @@ file(CREATE_LINK /usr/include/nlohmann ${TIDELARK_NLOHMANN_INCLUDE}/nlohmann SYM
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${TIDELARK_NLOHMANN_INCLUDE})
 
-# The Linux build's manual (build/release/docs/html), copied into the VST3 bundle and beside the
-# CLAP plug-in; empty: the plug-ins go without it.
-set(TIDELARK_HTML_DOCS "" CACHE PATH "The built manual (the html folder of a Linux build) to put beside the plug-ins")
+# A Linux build of the same tree (build/release): its manual (docs/html) goes into the VST3 bundle
+# and beside the CLAP plug-in, and its render of the demo is what the Windows render is compared
+# with (tests/platform). Empty: the plug-ins go without the manual and the comparison does not run.
+set(TIDELARK_LINUX_BUILD "" CACHE PATH "A Linux build of the same tree, for its manual and its render")
+set(TIDELARK_HTML_DOCS "")
+if(TIDELARK_LINUX_BUILD)
+  set(TIDELARK_HTML_DOCS ${TIDELARK_LINUX_BUILD}/docs/html)
+endif()
 
 # tidelark_copy_html_docs(TARGET DESTINATION): a target of the default build that puts a fresh copy
 # of TIDELARK_HTML_DOCS at DESTINATION, replacing the folder whole so that nothing stale stays.
 function(tidelark_copy_html_docs target destination)
+  # Depending on the manual makes a missing one an error of the build rather than an empty folder.
   add_custom_target(${target} ALL
+    DEPENDS ${TIDELARK_HTML_DOCS}/manual.html
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${destination}
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${TIDELARK_HTML_DOCS} ${destination}
     COMMENT "Copying the manual to ${destination}"
