@@ -3,8 +3,10 @@ JOBS ?= $(shell nproc)
 RELEASE := build/release
 ASAN := build/asan
 PLAIN := build/plain
+WINDOWS := build/windows
+MINGW_CXX := x86_64-w64-mingw32-g++-posix
 
-.PHONY: deps build run test bench clean install-lv2 install-vst3 install-clap
+.PHONY: deps build run test bench clean install-lv2 install-vst3 install-clap windows windows-test
 
 deps:
 	@bash scripts/install-deps.sh
@@ -23,6 +25,13 @@ $(PLAIN)/build.ninja: Makefile | deps
 	cmake -S . -B $(PLAIN) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTIDELARK_NO_SIMD=ON -DTIDELARK_BENCH=OFF -DTIDELARK_CORE_ONLY=ON
 	touch $@
 
+# The Windows build, cross-compiled with MinGW-w64 (cmake/MinGW-w64-x86_64.cmake, what it holds in
+# cmake/WindowsBuild.cmake). Configured again when this file changes.
+$(WINDOWS)/build.ninja: Makefile | deps
+	cmake -S . -B $(WINDOWS) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW-w64-x86_64.cmake \
+	  -DTIDELARK_LINUX_BUILD=$(CURDIR)/$(RELEASE)
+	touch $@
+
 build: deps $(RELEASE)/build.ninja
 	cmake --build $(RELEASE) -j $(JOBS)
 
@@ -38,6 +47,23 @@ test: deps $(RELEASE)/build.ninja $(ASAN)/build.ninja $(PLAIN)/build.ninja
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
 	cmake --build $(PLAIN) -j $(JOBS) --target tidelark_dsp_tests tidelark_reference_tests
 	$(PLAIN)/tests/dsp/tidelark_dsp_tests --gtest_brief=1 && $(PLAIN)/tests/reference/tidelark_reference_tests --gtest_brief=1
+	@$(MAKE) --no-print-directory windows-test
+
+# The Windows plug-ins with the manual, which the Linux build makes (its pictures and tables come
+# from the tool): build/windows/vst3/Tidelark.vst3, build/windows/clap/Tidelark.clap. The Linux
+# build's render of the demo is what a test compares the Windows render with.
+windows: deps $(RELEASE)/build.ninja $(WINDOWS)/build.ninja
+	cmake --build $(RELEASE) -j $(JOBS) --target tidelark_docs tidelark_render_dump
+	cmake --build $(WINDOWS) -j $(JOBS)
+
+# The Windows build and its tests under wine, where the cross compiler is installed (install-deps
+# installs it, and wine); skipped with a note where it is not.
+windows-test: deps
+	@if command -v $(MINGW_CXX) >/dev/null 2>&1; then \
+	  $(MAKE) --no-print-directory windows && cd $(WINDOWS) && ctest --output-on-failure -j $(JOBS); \
+	else \
+	  echo "Windows build skipped: $(MINGW_CXX) is not installed (scripts/install-deps.sh installs it)"; \
+	fi
 
 # The LV2 bundle with its manual (docs/), built and copied to $(LV2_INSTALL_DIR) (default ~/.lv2),
 # replacing an earlier copy.

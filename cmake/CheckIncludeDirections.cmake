@@ -15,7 +15,7 @@ set(rules
   "dsp: dsp"
   "plugin: plugin dsp framework/plug"
   "presets: presets plugin dsp framework/plug framework/files framework/text"
-  "ui: ui plugin presets dsp framework/plug framework/graphics framework/text resources"
+  "ui: ui plugin presets dsp framework/plug framework/graphics framework/files framework/text resources"
   "framework: framework"
   "resources: resources framework/graphics ui/EditorGeometry.h")
 set(project_folders dsp plugin presets ui framework resources hosts tests bench)

@@ -1,8 +1,13 @@
 # tidelark_add_test(NAME SOURCES src... LIBS lib... [PROPERTIES prop value...])
 # Declares one GoogleTest executable and registers its tests with ctest, each with the given
-# test properties besides the timeout.
-find_package(GTest REQUIRED)
+# test properties besides the timeout. In a Windows build each executable is one test, run under
+# wine (tests/windows/WindowsTests.cmake).
 find_package(Threads REQUIRED)
+if(WIN32)
+  include(${PROJECT_SOURCE_DIR}/tests/windows/WindowsTests.cmake)
+  return()
+endif()
+find_package(GTest REQUIRED)
 include(GoogleTest)
 
 # The leak checker's options for every test of the sanitizer build, and for the programs the tests

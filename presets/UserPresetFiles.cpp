@@ -1,12 +1,12 @@
 #include "presets/UserPresetFiles.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 
+#include "framework/files/LocalAppDataFolder.h"
 #include "framework/files/OutputFile.h"
+#include "framework/files/Utf8Path.h"
 
 namespace fs = std::filesystem;
 
@@ -15,26 +15,6 @@ namespace
 // The file template, kept with its Windows separators; ExpandLocalAppData converts them.
 constexpr std::string_view kUserPresetFolder = "%localappdata%\\Quillmere\\Tidelark Presets\\";
 constexpr std::string_view kUserPresetFileSuffix = " User Preset.json";
-// Beneath $HOME when $XDG_DATA_HOME is not usable.
-constexpr std::string_view kHomeDataSubfolder = "/.local/share";
-
-bool IsAbsolute(const char* path) { return path && path[0] == '/'; }
-
-// The user's local application-data folder without a trailing '/', or nothing when the
-// environment names none.
-std::optional<std::string> LocalAppDataFolder()
-{
-  std::string folder;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); IsAbsolute(xdg))
-    folder = xdg;
-  else if (const char* home = std::getenv("HOME"); IsAbsolute(home))
-    folder = std::string(home) + std::string(kHomeDataSubfolder);
-  else
-    return std::nullopt;
-  while (!folder.empty() && folder.back() == '/')
-    folder.pop_back();
-  return folder;
-}
 
 void SetError(std::error_code* error, std::error_code value)
 {
@@ -63,7 +43,7 @@ std::string ExpandLocalAppData(const std::string& path)
 
 std::string ReadTextFile(const std::string& path)
 {
-  const fs::path file = ExpandLocalAppData(path);
+  const fs::path file = PathFromUtf8(ExpandLocalAppData(path));
   std::error_code ec;
   if (!fs::is_regular_file(file, ec))
     return std::string(kAbsentFileMarker);
@@ -85,7 +65,7 @@ std::string ReadTextFile(const std::string& path)
 
 bool WriteTextFile(const std::string& path, std::string_view text, std::error_code* error)
 {
-  fs::path target = ExpandLocalAppData(path);
+  fs::path target = PathFromUtf8(ExpandLocalAppData(path));
   if (!target.has_parent_path())
     target = fs::path(".") / target;
   std::error_code ec;
@@ -98,7 +78,7 @@ bool WriteTextFile(const std::string& path, std::string_view text, std::error_co
 
   // An unnamed file renamed over the slot's file once complete: a killed save leaves nothing,
   // and the leftovers of saves killed before this one are removed on the way.
-  if (!WriteWholeFile(target.string(), text, ec))
+  if (!WriteWholeFile(Utf8FromPath(target), text, ec))
   {
     SetError(error, ec);
     return false;
@@ -108,8 +88,8 @@ bool WriteTextFile(const std::string& path, std::string_view text, std::error_co
 
 bool DeleteFileIfPresent(const std::string& path, std::error_code* error)
 {
-  const fs::path file = ExpandLocalAppData(path);
-  RemoveStaleTempFiles(file.string());
+  const fs::path file = PathFromUtf8(ExpandLocalAppData(path));
+  RemoveStaleTempFiles(Utf8FromPath(file));
   std::error_code ec;
   if (!fs::is_regular_file(file, ec))
     return true;

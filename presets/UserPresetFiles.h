@@ -16,9 +16,11 @@ inline constexpr std::string_view kLocalAppDataToken = "%localappdata%";
 // "%localappdata%\Quillmere\Tidelark Presets\0 User Preset.json"; only the slot number varies.
 std::string UserPresetPath(int slot);
 
-// Any thread: replaces the first "%localappdata%" by $XDG_DATA_HOME (when absolute) or else
-// $HOME/.local/share, and turns the path's '\' separators into '/'. Without either folder the
-// token stays in place. Read from the environment on every call, never cached.
+// Any thread: replaces the first "%localappdata%" by the user's local application-data folder
+// (framework/files/LocalAppDataFolder.h: the known folder LocalAppData on Windows; on Linux
+// $XDG_DATA_HOME when absolute, else $HOME/.local/share), and turns the path's '\' separators into
+// '/' (which Windows reads as separators too). Without the folder the token stays in place. Asked
+// of the system on every call, never cached. The path is UTF-8 text.
 std::string ExpandLocalAppData(const std::string& path);
 
 // Larger files are not user presets; this bounds what a menu opening reads per slot.

@@ -16,6 +16,10 @@ packages=(
   fonts-roboto-unhinted fonts-lato
   cmark-gfm chromium
 )
+# The Windows build and its tests (make windows, make test): the MinGW-w64 cross compiler (a build
+# and test dependency; GoogleTest for Windows is built from googletest's sources above) and wine64,
+# which runs the tests (a test dependency).
+packages+=(g++-mingw-w64-x86-64-posix wine64)
 # npm fetches the one font Debian does not package (below); a machine whose Node.js already
 # brings npm keeps it.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

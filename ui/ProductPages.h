@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "framework/files/ModuleFolder.h"
+
 // The folder of installed pages, beside the module, and the files in it.
 inline constexpr const char* kInstalledPagesFolder = "docs";
 inline constexpr const char* kProductPageFile = "index.html";
@@ -16,9 +18,8 @@ inline constexpr const char* kManualURL = "https://www.quillmere.com/tidelark/ma
 // The official website of Ukraine, about the country.
 inline constexpr const char* kUkraineURL = "https://ukraine.ua/";
 
-// The folder of the file this code was loaded from: the plug-in's shared object in a host,
-// the program itself in the tool. Empty when it cannot be found.
-std::string ModuleFolder();
+// ModuleFolder() (framework/files/ModuleFolder.h) is the folder the installed pages are looked
+// for in: beside the plug-in's library in a host, beside the program in the tool.
 
 // "file://" and the absolute path, percent-encoded where a URL needs it.
 std::string FileURL(const std::string& absolutePath);

@@ -1,5 +1,5 @@
 // The one exported symbol, clap_entry, with the factory and the C callbacks behind it (the
-// editor's among them).
+// editor's in CLAPGui.cpp).
 
 #include <cstdio>
 #include <cstring>
@@ -7,10 +7,14 @@
 #include <string>
 
 #include <clap/entry.h>
+#include <clap/ext/gui.h>
 #include <clap/ext/latency.h>
+#include <clap/ext/timer-support.h>
 #include <clap/plugin-factory.h>
 
+#include "framework/clap/CLAPGui.h"
 #include "framework/clap/CLAPParams.h"
+#include "framework/clap/CLAPPosixFdSupport.h"
 #include "framework/clap/CLAPTailAndRender.h"
 #include "framework/clap/IPlugCLAP.h"
 
@@ -115,105 +119,6 @@ bool RenderSet(const clap_plugin_t*, clap_plugin_render_mode mode)
 }
 const clap_plugin_render_t kRender = {RenderHasHardRealtimeRequirement, RenderSet};
 
-// ---- Editor (gui, timer-support and posix-fd-support; the host's main thread) ----
-CLAPEditor* EditorOf(const clap_plugin_t* plugin) { return AsPlug(plugin).Editor(); }
-bool GuiIsApiSupported(const clap_plugin_t*, const char* api, bool isFloating)
-{
-  return CLAPEditor::IsApiSupported(api, isFloating);
-}
-bool GuiGetPreferredApi(const clap_plugin_t*, const char** api, bool* isFloating)
-{
-  if (!api || !isFloating)
-    return false;
-  *api = CLAP_WINDOW_API_X11;
-  *isFloating = false;
-  return true;
-}
-bool GuiCreate(const clap_plugin_t* plugin, const char* api, bool isFloating)
-{
-  try
-  {
-    return EditorOf(plugin)->Create(api, isFloating);
-  }
-  catch (...)
-  {
-    EditorOf(plugin)->Destroy();
-    return false;
-  }
-}
-void GuiDestroy(const clap_plugin_t* plugin) { EditorOf(plugin)->Destroy(); }
-// The editor finds the screen's scale itself (Xft.dpi), as X11 programs do.
-bool GuiSetScale(const clap_plugin_t*, double) { return false; }
-bool GuiGetSize(const clap_plugin_t* plugin, uint32_t* width, uint32_t* height)
-{
-  return width && height && EditorOf(plugin)->GetSize(*width, *height);
-}
-bool GuiCanResize(const clap_plugin_t*) { return true; }
-bool GuiGetResizeHints(const clap_plugin_t* plugin, clap_gui_resize_hints_t* hints)
-{
-  return hints && EditorOf(plugin)->GetResizeHints(*hints);
-}
-bool GuiAdjustSize(const clap_plugin_t* plugin, uint32_t* width, uint32_t* height)
-{
-  return width && height && EditorOf(plugin)->AdjustSize(*width, *height);
-}
-bool GuiSetSize(const clap_plugin_t* plugin, uint32_t width, uint32_t height)
-{
-  try
-  {
-    return EditorOf(plugin)->SetSize(width, height);
-  }
-  catch (...)
-  {
-    return false;
-  }
-}
-bool GuiSetParent(const clap_plugin_t* plugin, const clap_window_t* window)
-{
-  try
-  {
-    return window && EditorOf(plugin)->SetParent(*window);
-  }
-  catch (...)
-  {
-    return false;
-  }
-}
-bool GuiSetTransient(const clap_plugin_t*, const clap_window_t*) { return false; }
-void GuiSuggestTitle(const clap_plugin_t*, const char*) {}
-bool GuiShow(const clap_plugin_t* plugin) { return EditorOf(plugin)->Show(); }
-bool GuiHide(const clap_plugin_t* plugin) { return EditorOf(plugin)->Hide(); }
-const clap_plugin_gui_t kGui = {GuiIsApiSupported, GuiGetPreferredApi, GuiCreate,    GuiDestroy,
-                                GuiSetScale,       GuiGetSize,         GuiCanResize, GuiGetResizeHints,
-                                GuiAdjustSize,     GuiSetSize,         GuiSetParent, GuiSetTransient,
-                                GuiSuggestTitle,   GuiShow,            GuiHide};
-
-void TimerOnTimer(const clap_plugin_t* plugin, clap_id timerId)
-{
-  try
-  {
-    if (CLAPEditor* editor = EditorOf(plugin))
-      editor->OnTimer(timerId);
-  }
-  catch (...) // nothing may cross into the host's C code
-  {
-  }
-}
-const clap_plugin_timer_support_t kTimerSupport = {TimerOnTimer};
-
-void PosixFdOnFd(const clap_plugin_t* plugin, int fd, clap_posix_fd_flags_t flags)
-{
-  try
-  {
-    if (CLAPEditor* editor = EditorOf(plugin))
-      editor->OnFd(fd, flags);
-  }
-  catch (...) // nothing may cross into the host's C code
-  {
-  }
-}
-const clap_plugin_posix_fd_support_t kPosixFdSupport = {PosixFdOnFd};
-
 // ---- The plug-in ----
 bool PlugInit(const clap_plugin_t* plugin) { return AsPlug(plugin).Init(); }
 void PlugDestroy(const clap_plugin_t* plugin) { delete static_cast<Instance*>(plugin->plugin_data); }
@@ -241,12 +146,9 @@ const void* PlugGetExtension(const clap_plugin_t* plugin, const char* id)
 {
   if (!id)
     return nullptr;
-  if (std::strcmp(id, CLAP_EXT_GUI) == 0)
-    return EditorOf(plugin) ? &kGui : nullptr;
-  if (std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0)
-    return EditorOf(plugin) ? &kTimerSupport : nullptr;
-  if (std::strcmp(id, CLAP_EXT_POSIX_FD_SUPPORT) == 0)
-    return EditorOf(plugin) ? &kPosixFdSupport : nullptr;
+  if (std::strcmp(id, CLAP_EXT_GUI) == 0 || std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0 ||
+      std::strcmp(id, CLAP_EXT_POSIX_FD_SUPPORT) == 0)
+    return CLAPEditorOf(plugin) ? CLAPGuiExtension(id) : nullptr;
   if (std::strcmp(id, CLAP_EXT_AUDIO_PORTS) == 0)
     return &kAudioPorts;
   if (std::strcmp(id, CLAP_EXT_PARAMS) == 0)
@@ -325,5 +227,7 @@ const void* EntryGetFactory(const char* id)
   return id && std::strcmp(id, CLAP_PLUGIN_FACTORY_ID) == 0 ? &kFactory : nullptr;
 }
 } // namespace
+
+CLAPEditor* CLAPEditorOf(const clap_plugin_t* plugin) { return AsPlug(plugin).Editor(); }
 
 CLAP_EXPORT extern const clap_plugin_entry_t clap_entry = {CLAP_VERSION, EntryInit, EntryDeinit, EntryGetFactory};

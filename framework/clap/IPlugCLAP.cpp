@@ -99,7 +99,7 @@ bool IPlugCLAP::Init()
     mHostParams = static_cast<const clap_host_params_t*>(mHost->get_extension(mHost, CLAP_EXT_PARAMS));
   if (mPlug.editorPlug)
   {
-    mEditor = CLAPEditor::Make(*mPlug.editorPlug, mHost);
+    mEditor = MakeCLAPEditor(*mPlug.editorPlug, mHost);
     mPlug.editorPlug->SetHostParamLink(this);
   }
   return true;

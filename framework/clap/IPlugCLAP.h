@@ -1,7 +1,7 @@
 #pragma once
 // One CLAP instance: a plug-in object driven through the framework's generic surface, its audio
 // ports, parameters (with the wrapper's bypass switch), sample-accurate events, tempo, latency and
-// the state that holds the saved parameter values, and the plug-in's editor (CLAPEditor) when it
+// the state that holds the saved parameter values, and the plug-in's editor (CLAPGui.h) when it
 // has one: the editor's gestures and values reach the host as gesture and value events, the
 // host's values reach the editor through the plug-in's queue for it.
 
@@ -17,8 +17,8 @@
 #include <clap/host.h>
 #include <clap/process.h>
 
-#include "framework/clap/CLAPEditor.h"
 #include "framework/clap/CLAPEditorEvents.h"
+#include "framework/clap/CLAPGui.h"
 #include "framework/clap/CLAPPlugFactory.h"
 #include "framework/plug/IHostParamLink.h"
 #include "framework/plug/ParamWriteSequence.h"
@@ -86,7 +86,7 @@ private:
   CLAPPlugObject mPlug;
   const clap_host_t* mHost;
   const clap_host_params_t* mHostParams = nullptr;
-  std::unique_ptr<CLAPEditor> mEditor;
+  CLAPEditorPtr mEditor;
   CLAPEditorEvents mEditorEvents;
   bool mActive = false;
   int mMaxBlock = 0;

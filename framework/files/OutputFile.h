@@ -11,6 +11,12 @@
 //
 // Not thread-safe; one writer per object. Any thread but the audio thread.
 //
+// On Windows (OutputFile_win.cpp) the path is UTF-8, handed to the wide-character API; it is not
+// followed through links (the file system replaces what the path names); the temporary file is a
+// named one, moved over the target with ReplaceFileW (which keeps the replaced file's attributes
+// and security) or MoveFileExW for a new name, and a killed process's temporary file is removed by
+// the next write of the same target. Descriptor() is -1 there: the content goes through Write.
+//
 // A library that writes through a descriptor of its own (libsndfile's sf_open_fd) gets
 // Descriptor() with its close flag off (SF_FALSE): the descriptor stays this object's. Close
 // the library's handle (sf_close, which completes the header) before Commit, and do not Commit
@@ -60,6 +66,7 @@ private:
   void Abandon();
 
   int mFd = -1;
+  void* mHandle = nullptr; // Windows: the file's HANDLE (the descriptor stays -1)
   bool mDirect = false;
   bool mCommitted = false;
   std::filesystem::path mTarget;

@@ -146,7 +146,14 @@ Factory gFactory{&kFactoryTable};
 
 extern "C" {
 __attribute__((visibility("default"))) void* GetPluginFactory() { return &gFactory; }
-// Linux hosts call these around using the factory, with the module's handle; nothing to set up.
+// Hosts call these around using the factory; nothing to set up. Linux hosts pass the module's
+// handle; Windows hosts call InitDll after loading the DLL and ExitDll before unloading it (a
+// Windows module's exports are its module definition's: hosts/vst3/exports.def).
+#ifdef _WIN32
+bool InitDll() { return true; }
+bool ExitDll() { return true; }
+#else
 __attribute__((visibility("default"))) bool ModuleEntry(void*) { return true; }
 __attribute__((visibility("default"))) bool ModuleExit() { return true; }
+#endif
 }

@@ -5,7 +5,21 @@
 #include "framework/clap/CLAPPlugFactory.h"
 #include "plugin/Parameters.h"
 #include "plugin/Tidelark.h"
+
+// The editor, installed on the instance; none yet in a Windows build, whose wrapper offers hosts no
+// gui extension (framework/clap/CLAPNoGui.cpp).
+#if TIDELARK_EDITOR
 #include "ui/TidelarkEditor.h"
+namespace
+{
+constexpr auto kInstallEditor = &InstallTidelarkEditor;
+} // namespace
+#else
+namespace
+{
+constexpr decltype(TidelarkHooks::installEditor) kInstallEditor = nullptr;
+} // namespace
+#endif
 
 namespace
 {
@@ -39,7 +53,7 @@ const CLAPPlugInfo& GetCLAPPlugInfo()
 CLAPPlugObject MakeCLAPPlug()
 {
   TidelarkHooks hooks;
-  hooks.installEditor = &InstallTidelarkEditor;
+  hooks.installEditor = kInstallEditor;
   auto* plug = new Tidelark(hooks);
   plug->SetFormatText("CLAP");
   return {std::unique_ptr<IPluginBase>(plug), plug, plug};

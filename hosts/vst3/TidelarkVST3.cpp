@@ -1,10 +1,26 @@
 // What the VST3 wrapper needs from Tidelark: its class ID, category, the parameters a host must
 // not automate, the editor's view, and the factory.
 
-#include "framework/vst3/Vst3EditorView.h"
 #include "framework/vst3/Vst3PlugFactory.h"
 #include "plugin/Tidelark.h"
+
+// The editor: the X11 view on the instance itself; none yet in a Windows build, whose hosts get no
+// view (createView returns null).
+#if TIDELARK_EDITOR
+#include "framework/vst3/Vst3EditorView.h"
 #include "ui/TidelarkEditor.h"
+namespace
+{
+constexpr auto kCreateView = &CreateVst3EditorView;
+constexpr auto kInstallEditor = &InstallTidelarkEditor;
+} // namespace
+#else
+namespace
+{
+constexpr decltype(Vst3PlugInfo::createView) kCreateView = nullptr;
+constexpr decltype(TidelarkHooks::installEditor) kInstallEditor = nullptr;
+} // namespace
+#endif
 
 namespace
 {
@@ -23,7 +39,7 @@ const Vst3PlugInfo& GetVst3PlugInfo()
     .url = "",
     .email = "",
     .notAutomatable = kNotAutomatable,
-    .createView = &CreateVst3EditorView,
+    .createView = kCreateView,
   };
   return info;
 }
@@ -33,7 +49,7 @@ const Vst3PlugInfo& GetVst3PlugInfo()
 Vst3PlugObject MakeVst3Plug()
 {
   TidelarkHooks hooks;
-  hooks.installEditor = &InstallTidelarkEditor;
+  hooks.installEditor = kInstallEditor;
   auto* plug = new Tidelark(hooks);
   return {std::unique_ptr<IPlugAPIBase>(plug), plug};
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <numbers>
 
 #include "dsp/BlockConstants.h"
 #include "dsp/BlockParams.h"
@@ -66,8 +67,8 @@ struct SampleDraws
     // Bursts with silence and a flip of sign keep every branch of the dead zone and slew limit busy.
     const double t = i / 48000.0;
     const double burst = (i / 300) % 3 == 0 ? 0.0 : 1.0;
-    in[0] = burst * 0.9 * std::sin(2 * M_PI * 220 * t);
-    in[1] = 0.6 * std::sin(2 * M_PI * 3000 * t + 1);
+    in[0] = burst * 0.9 * std::sin(2 * std::numbers::pi * 220 * t);
+    in[1] = 0.6 * std::sin(2 * std::numbers::pi * 3000 * t + 1);
     for (int s = 0; s < 2; ++s)
     {
       cross[s].DrawSmooth(rng, 0.5, n);

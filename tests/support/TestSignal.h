@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 namespace testsignal {
@@ -30,9 +31,9 @@ inline Signal MakeSignal(int frames, double rate = 48000.0, double level = 0.8, 
   {
     const double t = i / rate;
     const double burst = (i / 2400) % 3 == 0 ? 1.0 : 0.25;
-    s.ch[0][i] = level * burst * (0.6 * std::sin(2 * M_PI * 110 * t) + 0.2 * noise());
-    s.ch[1][i] = level * burst * (0.5 * std::sin(2 * M_PI * 165 * t + 1.0) + 0.2 * noise());
-    s.ch[2][i] = level * 0.7 * std::sin(2 * M_PI * 55 * t);
+    s.ch[0][i] = level * burst * (0.6 * std::sin(2 * std::numbers::pi * 110 * t) + 0.2 * noise());
+    s.ch[1][i] = level * burst * (0.5 * std::sin(2 * std::numbers::pi * 165 * t + 1.0) + 0.2 * noise());
+    s.ch[2][i] = level * 0.7 * std::sin(2 * std::numbers::pi * 55 * t);
     s.ch[3][i] = level * 0.3 * noise();
   }
   return s;

@@ -1,21 +1,23 @@
 #include "tests/hosts/clap/ClapHost.h"
 
-#include <dlfcn.h>
+#ifndef _WIN32
 #include <poll.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 ClapModule::ClapModule(const std::string& path)
+  : mModule(path)
 {
-  mHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!mHandle)
+  if (!mModule.Loaded())
   {
-    mError = dlerror();
+    mError = mModule.Error();
     return;
   }
-  mEntry = static_cast<const clap_plugin_entry_t*>(dlsym(mHandle, "clap_entry"));
+  mEntry = static_cast<const clap_plugin_entry_t*>(mModule.Symbol("clap_entry"));
   if (!mEntry || !mEntry->init(path.c_str()))
   {
     mError = "no clap_entry or its init failed";
@@ -27,8 +29,6 @@ ClapModule::~ClapModule()
 {
   if (mEntry)
     mEntry->deinit();
-  if (mHandle)
-    dlclose(mHandle);
 }
 
 namespace
@@ -183,6 +183,10 @@ void ClapInstance::RunLoop(int ms, bool withTimers)
     if (withTimers)
       for (const Timer& t : mTimers)
         wake = std::min(wake, t.next);
+#ifdef _WIN32
+    // The Windows plug-in has no editor, so no descriptor is registered: the loop only waits.
+    std::this_thread::sleep_until(wake);
+#else
     std::vector<pollfd> fds;
     for (const Fd& f : mFds)
       fds.push_back({f.fd, static_cast<short>(((f.flags & CLAP_POSIX_FD_READ) ? POLLIN : 0) |
@@ -198,6 +202,7 @@ void ClapInstance::RunLoop(int ms, bool withTimers)
       if (ready && mFdSupport && std::any_of(mFds.begin(), mFds.end(), [&](const Fd& f) { return f.fd == p.fd; }))
         mFdSupport->on_fd(mPlugin, p.fd, ready);
     }
+#endif
     if (!withTimers || !mTimerSupport)
       continue;
     std::vector<clap_id> due;

@@ -18,8 +18,10 @@
 #include <clap/plugin-factory.h>
 
 #include "framework/clap/CLAPPosixFdSupport.h"
+#include "tests/support/LoadedModule.h"
 
-// The library at path, loaded with dlopen; its entry is initialised and deinitialised.
+// The library at path, loaded (tests/support/LoadedModule.h); its entry is initialised and
+// deinitialised.
 class ClapModule
 {
 public:
@@ -32,7 +34,7 @@ public:
   const std::string& Error() const { return mError; }
 
 private:
-  void* mHandle = nullptr;
+  LoadedModule mModule;
   const clap_plugin_entry_t* mEntry = nullptr;
   std::string mError;
 };

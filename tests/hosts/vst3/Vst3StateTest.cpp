@@ -1,29 +1,13 @@
-// The component state: the core's serialised state, the same bytes in every format (the LV2
-// bundle's state property included); a short or long state refused without a change.
+// The component state: the core's serialised state; a short or long state refused without a
+// change. (The same bytes as the LV2 bundle's state property: Vst3CrossFormatStateTest.cpp.)
 
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "plugin/Tidelark.h"
-#include "tests/hosts/lv2/LilvHost.h"
+#include "tests/hosts/vst3/NonDefaultState.h"
 #include "tests/hosts/vst3/Vst3TestHost.h"
-
-namespace
-{
-// The core with a few values away from their defaults, and its state.
-std::vector<uint8_t> NonDefaultState()
-{
-  Tidelark core;
-  core.RestorePreset(7);
-  core.GetParam(kClip)->Set(33.3);
-  core.GetParam(kLSyncRelease)->Set(2);
-  core.GetParam(kOutputGain)->Set(-4.25);
-  std::vector<uint8_t> state;
-  core.SerializeState(state);
-  return state;
-}
-} // namespace
 
 TEST(Vst3State, TheComponentStateIsTheCoresStateAndRestoresBitForBit)
 {
@@ -50,26 +34,6 @@ TEST(Vst3State, TheComponentStateIsTheCoresStateAndRestoresBitForBit)
     EXPECT_NE(host.SetState(wrong), V3_OK) << size << " bytes";
     EXPECT_EQ(host.GetState(), state) << size << " bytes";
   }
-}
-
-TEST(Vst3State, AStateCrossesFromLV2ToVST3AndBackBitForBit)
-{
-  const std::vector<uint8_t> state = NonDefaultState();
-  LV2TestInstance lv2;
-  ASSERT_TRUE(lv2.Valid());
-  lv2.RestoreState(state);
-  const std::vector<uint8_t> fromLV2 = lv2.SaveState();
-  ASSERT_EQ(fromLV2, state);
-
-  Vst3Module module(Vst3BundleLibrary());
-  Vst3TestInstance vst3(module);
-  ASSERT_EQ(vst3.SetState(fromLV2), V3_OK);
-  const std::vector<uint8_t> fromVST3 = vst3.GetState();
-  EXPECT_EQ(fromVST3, state);
-
-  LV2TestInstance again;
-  again.RestoreState(fromVST3);
-  EXPECT_EQ(again.SaveState(), state);
 }
 
 // The slot the values were last recalled from (here the host's program change) is the controller

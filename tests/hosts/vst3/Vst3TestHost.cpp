@@ -1,7 +1,8 @@
 #include "tests/hosts/vst3/Vst3TestHost.h"
 
-#include <dlfcn.h>
+#ifndef _WIN32
 #include <poll.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -165,6 +166,8 @@ ComponentHandler::ComponentHandler()
 {
 }
 
+#ifndef _WIN32
+// The host frame and its run loop, for the editor (which the Windows plug-in does not have yet).
 struct HostFrameThunks
 {
   struct FrameTable : v3_funknown
@@ -282,18 +285,43 @@ void Vst3HostFrame::Run(int ms, bool withTimers)
 }
 
 std::string Vst3BundleLibrary() { return std::string(TIDELARK_VST3_PATH) + "/Tidelark.vst3/Contents/x86_64-linux/Tidelark.so"; }
+#endif
+
+namespace
+{
+// Where the bundle keeps its library, and the module entry and exit that hosts call around the
+// factory: ModuleEntry(handle) and ModuleExit on Linux, InitDll() and ExitDll on Windows.
+#ifdef _WIN32
+constexpr const char* kBundleLibrary = "/Tidelark.vst3/Contents/x86_64-win/Tidelark.vst3";
+bool EnterModule(const LoadedModule& module)
+{
+  auto entry = reinterpret_cast<bool (*)()>(module.Symbol("InitDll"));
+  return entry && entry();
+}
+constexpr const char* kModuleExit = "ExitDll";
+#else
+constexpr const char* kBundleLibrary = "/Tidelark.vst3/Contents/x86_64-linux/Tidelark.so";
+bool EnterModule(const LoadedModule& module)
+{
+  auto entry = reinterpret_cast<bool (*)(void*)>(module.Symbol("ModuleEntry"));
+  return entry && entry(module.Handle());
+}
+constexpr const char* kModuleExit = "ModuleExit";
+#endif
+} // namespace
+
+std::string Vst3BundleLibrary() { return std::string(TIDELARK_VST3_PATH) + kBundleLibrary; }
 
 Vst3Module::Vst3Module(const std::string& soPath)
+  : mModule(std::make_unique<LoadedModule>(soPath))
 {
-  mHandle = dlopen(soPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!mHandle)
+  if (!mModule->Loaded())
   {
-    mError = dlerror();
+    mError = mModule->Error();
     return;
   }
-  auto entry = reinterpret_cast<bool (*)(void*)>(Symbol("ModuleEntry"));
   auto getFactory = reinterpret_cast<v3_plugin_factory** (*)()>(Symbol("GetPluginFactory"));
-  if (!entry || !getFactory || !entry(mHandle))
+  if (!getFactory || !EnterModule(*mModule))
   {
     mError = "no entry points";
     return;
@@ -308,15 +336,14 @@ Vst3Module::Vst3Module(void* (*getPluginFactory)())
 
 Vst3Module::~Vst3Module()
 {
-  if (mHandle)
+  if (mModule && mModule->Loaded())
   {
-    if (auto exit = reinterpret_cast<bool (*)()>(Symbol("ModuleExit")))
+    if (auto exit = reinterpret_cast<bool (*)()>(Symbol(kModuleExit)))
       exit();
-    dlclose(mHandle);
   }
 }
 
-void* Vst3Module::Symbol(const char* name) const { return mHandle ? dlsym(mHandle, name) : nullptr; }
+void* Vst3Module::Symbol(const char* name) const { return mModule ? mModule->Symbol(name) : nullptr; }
 
 Vst3TestInstance::Vst3TestInstance(Vst3Module& module, double sampleRate, int maxBlock, int32_t sampleSize)
   : mSampleSize(sampleSize)

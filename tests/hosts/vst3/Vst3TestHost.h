@@ -1,11 +1,12 @@
 #pragma once
-// A VST3 host of the tests' own on the interfaces' C headers: the built bundle loaded with dlopen,
+// A VST3 host of the tests' own on the interfaces' C headers: the built bundle loaded (LoadedModule),
 // its factory, one instance walked through the calls in the order hosts make them, and the host
 // objects the instance talks to (a memory stream, parameter change queues, a component handler,
 // an editor view's frame with its run loop).
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include <travesty/factory.h>
 #include <travesty/unit.h>
 #include <travesty/view.h>
+
+#include "tests/support/LoadedModule.h"
 
 // The bundle's library, loaded for the lifetime of the object (ModuleEntry, then ModuleExit).
 class Vst3Module
@@ -33,7 +36,7 @@ public:
   void* Symbol(const char* name) const;
 
 private:
-  void* mHandle = nullptr;
+  std::unique_ptr<LoadedModule> mModule; // null for the entry points linked into the test
   v3_plugin_factory** mFactory = nullptr;
   std::string mError;
 };
