@@ -284,7 +284,6 @@ void Vst3HostFrame::Run(int ms, bool withTimers)
   }
 }
 
-std::string Vst3BundleLibrary() { return std::string(TIDELARK_VST3_PATH) + "/Tidelark.vst3/Contents/x86_64-linux/Tidelark.so"; }
 #endif
 
 namespace
