@@ -1,20 +1,22 @@
-# The two commands of the README, plus bench, install and clean.
+# The two commands of the README, plus bench, install, deb and clean.
 JOBS ?= $(shell nproc)
 RELEASE := build/release
 ASAN := build/asan
 PLAIN := build/plain
 CONFIGURE = cmake -S . -G Ninja -B
 
-.PHONY: deps deps-test deps-dev build run test bench install clean install-lv2 install-vst3 install-clap
+.PHONY: deps deps-test deps-dev deps-deb build run test bench install deb clean install-lv2 install-vst3 install-clap
 
-# What building needs; --test adds what the tests need, --dev the benchmarks' tools
-# (scripts/install-deps.sh).
+# What building needs; --test adds what the tests need, --dev the benchmarks' tools, --deb the
+# Debian package's (scripts/install-deps.sh).
 deps:
 	@bash scripts/install-deps.sh
 deps-test:
 	@bash scripts/install-deps.sh --test
 deps-dev:
 	@bash scripts/install-deps.sh --dev
+deps-deb:
+	@bash scripts/install-deps.sh --deb
 
 # Configured without the tests when new (`make run` needs only the build's packages); `make test`
 # configures it again with them, and it keeps them from then on.
@@ -52,6 +54,11 @@ PREFIX ?= /usr/local
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 install: build
 	$(if $(DESTDIR),DESTDIR="$(DESTDIR)",$(SUDO)) cmake --install $(RELEASE) --prefix "$(PREFIX)"
+
+# The Debian packages (tidelark, tidelark-lv2, tidelark-vst3, tidelark-clap), built from a copy
+# of the source tree and checked by lintian, into build/deb/.
+deb: deps-deb
+	bash scripts/build-deb.sh build/deb
 
 # The LV2 bundle with its manual (docs/), built and copied to $(LV2_INSTALL_DIR) (default ~/.lv2),
 # replacing an earlier copy.
