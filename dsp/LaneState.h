@@ -5,9 +5,9 @@
 // LoadState and StoreState move the whole list of members, so a new state value is one line in its
 // stage's state struct; a pass stores its copy back once, for the lanes that ran.
 
-#include <array>
-#include <bit>
 #include <cstddef>
+#include <cstring>
+#include <utility>
 
 #include "dsp/LaneMask.h"
 #include "dsp/Lanes.h"
@@ -24,12 +24,30 @@ struct alignas(16) LanePair
   Pair Load() const { return Pair::Load(v); }
 };
 
+// Copies a state's lane pairs one by one, from one of the two forms into the other. A whole-struct copy
+// of a state (a bit cast, an assignment) is a block move that costs more than a pass over one frame;
+// pair by pair the copy needs no block move, and a pass's copy can live in registers.
+template <class To, class From, std::size_t... I>
+inline void CopyLanePairs(To& to, const From& from, std::index_sequence<I...>)
+{
+  static_assert(sizeof(To) == sizeof(From) && sizeof(From) == sizeof...(I) * sizeof(LanePair),
+                "a state holds lane pairs only");
+  auto* const dst = reinterpret_cast<std::byte*>(&to);
+  const auto* const src = reinterpret_cast<const std::byte*>(&from);
+  (std::memcpy(dst + I * sizeof(LanePair), src + I * sizeof(LanePair), sizeof(LanePair)), ...);
+}
+
+template <class State>
+inline constexpr auto kLanePairsOf = std::make_index_sequence<sizeof(State) / sizeof(LanePair)>{};
+
 // The register copy of a kept state.
 template <template <class> class State>
 inline State<Pair> LoadState(const State<LanePair>& kept)
 {
   static_assert(sizeof(State<Pair>) == sizeof(State<LanePair>), "a state holds lane pairs only");
-  return std::bit_cast<State<Pair>>(kept);
+  State<Pair> copy;
+  CopyLanePairs(copy, kept, kLanePairsOf<State<LanePair>>);
+  return copy;
 }
 
 // The register copy written back into the kept state, in the lanes that ran; the others keep theirs.
@@ -38,19 +56,20 @@ inline void StoreState(const State<Pair>& copy, State<LanePair>& kept, LaneMask 
 {
   if (runs.Both())
   {
-    kept = std::bit_cast<State<LanePair>>(copy);
+    CopyLanePairs(kept, copy, kLanePairsOf<State<LanePair>>);
     return;
   }
   if (!runs.Any())
     return;
-  using Values = std::array<LanePair, sizeof(State<LanePair>) / sizeof(LanePair)>;
-  static_assert(sizeof(Values) == sizeof(State<LanePair>), "a state holds lane pairs only");
-  const Values from = std::bit_cast<Values>(copy);
-  Values to = std::bit_cast<Values>(kept);
-  const int s = runs.lane0 ? 0 : 1;
-  for (std::size_t i = 0; i < to.size(); ++i)
-    to[i].v[s] = from[i].v[s];
-  kept = std::bit_cast<State<LanePair>>(to);
+  // One lane: its double of every pair, the other lane's left as kept.
+  const std::size_t lane = runs.lane0 ? 0 : 1;
+  auto* const dst = reinterpret_cast<std::byte*>(&kept);
+  const auto* const src = reinterpret_cast<const std::byte*>(&copy);
+  for (std::size_t i = 0; i < sizeof(State<LanePair>) / sizeof(LanePair); ++i)
+  {
+    const std::size_t at = i * sizeof(LanePair) + lane * sizeof(double);
+    std::memcpy(dst + at, src + at, sizeof(double));
+  }
 }
 
 // A biquad's states z1, z2 in both lanes (its coefficients live in the filter bank).

@@ -30,7 +30,7 @@ build_packages=(
 )
 test_packages=(
   libgtest-dev libgmock-dev googletest
-  liblilv-dev lilv-utils jalv jackd2
+  liblilv-dev lilv-utils sordi jalv jackd2
   xvfb xdotool imagemagick chromium
   man-db bash-completion
 )

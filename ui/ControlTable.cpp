@@ -26,6 +26,14 @@ constexpr ControlRow Rotater(ControlBounds b, const char* bitmap, int param, int
   return {.cls = C::kBKnobRotater, .bounds = b, .bitmap = bitmap, .param = param, .gearing = gearing};
 }
 
+// A drawing layer of a large knob (its shadow, its face, the first overlay): no Tab stop, since
+// the second overlay takes the keys for the whole stack as it takes the drag.
+constexpr ControlRow Layer(ControlRow row)
+{
+  row.keyFocus = false;
+  return row;
+}
+
 // The fixed highlight over a large knob; the second of the two identical overlays takes the drag.
 constexpr ControlRow Overlay(ControlBounds b, int param)
 {
@@ -92,38 +100,38 @@ const std::array<ControlRow, kNumControlRows> kControlTable = {{
   Switch(kL.sidechainMode, "SCF.png", kLSidechainFeedbackMode),
   Switch(kR.sidechainMode, "SCF.png", kRSidechainFeedbackMode),
   // 20-29: the large knobs' shadows.
-  Rotater(kL.wet.shadow, "NuppiVarjo.png", kLWetGain),
-  Rotater(kL.dry.shadow, "NuppiVarjo.png", kLDryGain),
-  Rotater(kL.threshold.shadow, "NuppiVarjo.png", kLThreshold),
-  Rotater(kL.attack.shadow, "NuppiVarjo.png", kLAttack),
-  Rotater(kL.release.shadow, "NuppiVarjo.png", kLRelease),
-  Rotater(kR.wet.shadow, "NuppiVarjo.png", kRWetGain),
-  Rotater(kR.dry.shadow, "NuppiVarjo.png", kRDryGain),
-  Rotater(kR.threshold.shadow, "NuppiVarjo.png", kRThreshold),
-  Rotater(kR.attack.shadow, "NuppiVarjo.png", kRAttack),
-  Rotater(kR.release.shadow, "NuppiVarjo.png", kRRelease),
+  Layer(Rotater(kL.wet.shadow, "NuppiVarjo.png", kLWetGain)),
+  Layer(Rotater(kL.dry.shadow, "NuppiVarjo.png", kLDryGain)),
+  Layer(Rotater(kL.threshold.shadow, "NuppiVarjo.png", kLThreshold)),
+  Layer(Rotater(kL.attack.shadow, "NuppiVarjo.png", kLAttack)),
+  Layer(Rotater(kL.release.shadow, "NuppiVarjo.png", kLRelease)),
+  Layer(Rotater(kR.wet.shadow, "NuppiVarjo.png", kRWetGain)),
+  Layer(Rotater(kR.dry.shadow, "NuppiVarjo.png", kRDryGain)),
+  Layer(Rotater(kR.threshold.shadow, "NuppiVarjo.png", kRThreshold)),
+  Layer(Rotater(kR.attack.shadow, "NuppiVarjo.png", kRAttack)),
+  Layer(Rotater(kR.release.shadow, "NuppiVarjo.png", kRRelease)),
   // 30-39: their faces.
-  Rotater(kL.wet.face, "Nuppi.png", kLWetGain),
-  Rotater(kL.dry.face, "Nuppi.png", kLDryGain),
-  Rotater(kL.threshold.face, "Nuppi.png", kLThreshold),
-  Rotater(kL.attack.face, "Nuppi.png", kLAttack),
-  Rotater(kL.release.face, "Nuppi.png", kLRelease),
-  Rotater(kR.wet.face, "Nuppi.png", kRWetGain),
-  Rotater(kR.dry.face, "Nuppi.png", kRDryGain),
-  Rotater(kR.threshold.face, "Nuppi.png", kRThreshold),
-  Rotater(kR.attack.face, "Nuppi.png", kRAttack),
-  Rotater(kR.release.face, "Nuppi.png", kRRelease),
-  // 40-49 and 50-59: their two identical overlays; the second ones receive the mouse.
-  Overlay(kL.wet.overlay, kLWetGain),
-  Overlay(kL.dry.overlay, kLDryGain),
-  Overlay(kL.threshold.overlay, kLThreshold),
-  Overlay(kL.attack.overlay, kLAttack),
-  Overlay(kL.release.overlay, kLRelease),
-  Overlay(kR.wet.overlay, kRWetGain),
-  Overlay(kR.dry.overlay, kRDryGain),
-  Overlay(kR.threshold.overlay, kRThreshold),
-  Overlay(kR.attack.overlay, kRAttack),
-  Overlay(kR.release.overlay, kRRelease),
+  Layer(Rotater(kL.wet.face, "Nuppi.png", kLWetGain)),
+  Layer(Rotater(kL.dry.face, "Nuppi.png", kLDryGain)),
+  Layer(Rotater(kL.threshold.face, "Nuppi.png", kLThreshold)),
+  Layer(Rotater(kL.attack.face, "Nuppi.png", kLAttack)),
+  Layer(Rotater(kL.release.face, "Nuppi.png", kLRelease)),
+  Layer(Rotater(kR.wet.face, "Nuppi.png", kRWetGain)),
+  Layer(Rotater(kR.dry.face, "Nuppi.png", kRDryGain)),
+  Layer(Rotater(kR.threshold.face, "Nuppi.png", kRThreshold)),
+  Layer(Rotater(kR.attack.face, "Nuppi.png", kRAttack)),
+  Layer(Rotater(kR.release.face, "Nuppi.png", kRRelease)),
+  // 40-49 and 50-59: their two identical overlays; the second ones receive the mouse and the keys.
+  Layer(Overlay(kL.wet.overlay, kLWetGain)),
+  Layer(Overlay(kL.dry.overlay, kLDryGain)),
+  Layer(Overlay(kL.threshold.overlay, kLThreshold)),
+  Layer(Overlay(kL.attack.overlay, kLAttack)),
+  Layer(Overlay(kL.release.overlay, kLRelease)),
+  Layer(Overlay(kR.wet.overlay, kRWetGain)),
+  Layer(Overlay(kR.dry.overlay, kRDryGain)),
+  Layer(Overlay(kR.threshold.overlay, kRThreshold)),
+  Layer(Overlay(kR.attack.overlay, kRAttack)),
+  Layer(Overlay(kR.release.overlay, kRRelease)),
   Overlay(kL.wet.overlay, kLWetGain),
   Overlay(kL.dry.overlay, kLDryGain),
   Overlay(kL.threshold.overlay, kLThreshold),

@@ -99,6 +99,9 @@ struct ControlRow
   bool valueInButton = false;
   EClickAction action = EClickAction::kNone;
   ETextFit fit = ETextFit::kAsGiven;
+  // Whether Tab stops at the control, where its class takes keys (IControl::IsKeyFocusStop): off
+  // for the layers of a large knob that the overlay on top takes the mouse and the keys for.
+  bool keyFocus = true;
 };
 
 inline constexpr int kNumControlRows = 116;

@@ -97,6 +97,7 @@ private:
     mG.AttachCornerResizer(EUIResizerMode::Scale, false, kResizerColor, kResizerColor, kResizerColor,
                            kCornerResizerSize);
     mG.AttachTextEntryControl();
+    mG.SetFocusRingStyle(kFocusRingColor, kFocusRingThickness, kFocusRingGap);
     for (const FontFile& f : kFonts)
       mG.LoadFont(f.id, f.file);
     for (const FilmStrip& s : kFilmStrips)
@@ -131,6 +132,14 @@ private:
 
   void Attach(const ControlRow& row)
   {
+    IControl* control = AttachOfClass(row);
+    if (control && !row.keyFocus)
+      control->SetWantsKeyFocus(false);
+  }
+
+  // The row's control, attached; the control.
+  IControl* AttachOfClass(const ControlRow& row)
+  {
     const IRECT b = Bounds(row.bounds);
     const IText text = TextStyle(row.text);
     const IVStyle style = VStyle(row.vstyle);
@@ -138,12 +147,10 @@ private:
     switch (row.cls)
     {
       case EControlClass::kRTText:
-        mG.AttachControl(std::make_unique<IRTTextControl<1, float>>(b, "%0.2f", "", "", text, COLOR_TRANSPARENT),
-                         row.tag, group);
-        break;
+        return mG.AttachControl(std::make_unique<IRTTextControl<1, float>>(b, "%0.2f", "", "", text, COLOR_TRANSPARENT),
+                                row.tag, group);
       case EControlClass::kVUMeter:
-        mG.AttachControl(std::make_unique<VUMeterControl>(b, kNeedleAngleLo, kNeedleAngleHi), row.tag, group);
-        break;
+        return mG.AttachControl(std::make_unique<VUMeterControl>(b, kNeedleAngleLo, kNeedleAngleHi), row.tag, group);
       case EControlClass::kVButton:
       {
         auto* button = mG.AttachControl(std::make_unique<IVButtonControl>(b, ActionOf(row.action), row.label, style,
@@ -151,7 +158,7 @@ private:
                                         row.tag, group);
         if (row.action == EClickAction::kInformationMenu)
           button->SetLabelStr("-- INFO --");
-        break;
+        return button;
       }
       case EControlClass::kText:
       {
@@ -159,34 +166,28 @@ private:
         const std::string str = row.text == ETextStyle::kVersionText
                                   ? VersionText(TidelarkConfig().vendorVersion, mPlug.GetFormatText())
                                   : row.label;
-        mG.AttachControl(std::make_unique<ITextControl>(b, str.c_str(), text, COLOR_TRANSPARENT, measured), row.tag,
-                         group);
-        break;
+        return mG.AttachControl(std::make_unique<ITextControl>(b, str.c_str(), text, COLOR_TRANSPARENT, measured),
+                                row.tag, group);
       }
       case EControlClass::kBSwitch:
-        mG.AttachControl(std::make_unique<IBSwitchControl>(b.L, b.T, mBitmaps.at(row.bitmap), row.param), row.tag,
-                         group);
-        break;
+        return mG.AttachControl(std::make_unique<IBSwitchControl>(b.L, b.T, mBitmaps.at(row.bitmap), row.param),
+                                row.tag, group);
       case EControlClass::kBKnobRotater:
-        mG.AttachControl(
+        return mG.AttachControl(
           std::make_unique<IBKnobRotaterControl>(b.L, b.T, mBitmaps.at(row.bitmap), row.param, row.gearing,
                                                  kKnobAngleMin, kKnobAngleMax),
           row.tag, group);
-        break;
       case EControlClass::kBKnob:
-        mG.AttachControl(std::make_unique<IBKnobControl>(b.L, b.T, mBitmaps.at(row.bitmap), row.param,
-                                                         EDirection::Vertical, row.gearing),
-                         row.tag, group);
-        break;
+        return mG.AttachControl(std::make_unique<IBKnobControl>(b.L, b.T, mBitmaps.at(row.bitmap), row.param,
+                                                                EDirection::Vertical, row.gearing),
+                                row.tag, group);
       case EControlClass::kCaption:
-        mG.AttachControl(std::make_unique<ICaptionControl>(b, row.param, text, COLOR_TRANSPARENT, row.showUnit),
-                         row.tag, group);
-        break;
+        return mG.AttachControl(std::make_unique<ICaptionControl>(b, row.param, text, COLOR_TRANSPARENT, row.showUnit),
+                                row.tag, group);
       case EControlClass::kURL:
-        mG.AttachControl(std::make_unique<IURLControl>(b, "", AddressOf(row.action), text, COLOR_TRANSPARENT,
-                                                       COLOR_WHITE, kAddressClickedColor),
-                         row.tag, group);
-        break;
+        return mG.AttachControl(std::make_unique<IURLControl>(b, "", AddressOf(row.action), text, COLOR_TRANSPARENT,
+                                                              COLOR_WHITE, kAddressClickedColor),
+                                row.tag, group);
       case EControlClass::kVKnob:
       {
         auto* knob = mG.AttachControl(std::make_unique<IVKnobControl>(b, row.param, row.label, style, true, false,
@@ -195,18 +196,17 @@ private:
                                                                       kVKnobTrack),
                                       row.tag, group);
         knob->SetGearing(row.gearing);
-        break;
+        return knob;
       }
       case EControlClass::kVRadioButton:
-        mG.AttachControl(std::make_unique<IVRadioButtonControl>(b, row.param, std::vector<std::string>{" ", " "},
-                                                                row.label, style, EVShape::Ellipse,
-                                                                EDirection::Horizontal, kSlotButtonSize),
-                         row.tag, group);
-        break;
+        return mG.AttachControl(std::make_unique<IVRadioButtonControl>(b, row.param, std::vector<std::string>{" ", " "},
+                                                                       row.label, style, EVShape::Ellipse,
+                                                                       EDirection::Horizontal, kSlotButtonSize),
+                                row.tag, group);
       case EControlClass::kPresetBrowser:
-        mG.AttachControl(std::make_unique<PresetControllerMenu>(b, style, mPlug), row.tag, group);
-        break;
+        return mG.AttachControl(std::make_unique<PresetControllerMenu>(b, style, mPlug), row.tag, group);
     }
+    return nullptr;
   }
 
   IGraphics& mG;

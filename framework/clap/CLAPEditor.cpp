@@ -27,6 +27,10 @@ CLAPEditor::CLAPEditor(IPlugAPIBase& plug, const clap_host_t* host, IGEditorDele
   {
     mTimers = static_cast<const clap_host_timer_support_t*>(mHost->get_extension(mHost, CLAP_EXT_TIMER_SUPPORT));
     mHostGui = static_cast<const clap_host_gui_t*>(mHost->get_extension(mHost, CLAP_EXT_GUI));
+    const auto* fds =
+      static_cast<const clap_host_posix_fd_support_t*>(mHost->get_extension(mHost, CLAP_EXT_POSIX_FD_SUPPORT));
+    if (fds && fds->register_fd && fds->unregister_fd)
+      mHostFds = fds;
   }
 }
 
@@ -61,11 +65,20 @@ void CLAPEditor::Destroy()
   if (mTimerId != CLAP_INVALID_ID && mTimers && mTimers->unregister_timer)
     mTimers->unregister_timer(mHost, mTimerId);
   mTimerId = CLAP_INVALID_ID;
-  mWindow.reset();
+  CloseWindow();
   if (mGraphics)
     mEditor.CloseEditor();
   mGraphics = nullptr;
-  mShown = false;
+}
+
+// The host lets go of the connection's descriptor before the window closes it (a descriptor
+// number the process may soon reuse).
+void CLAPEditor::CloseWindow()
+{
+  if (mWatchedFd >= 0)
+    mHostFds->unregister_fd(mHost, mWatchedFd);
+  mWatchedFd = -1;
+  mWindow.reset();
 }
 
 bool CLAPEditor::GetSize(uint32_t& width, uint32_t& height) const
@@ -113,13 +126,15 @@ bool CLAPEditor::SetParent(const clap_window_t& window)
 {
   if (!mGraphics || !window.api || std::strcmp(window.api, CLAP_WINDOW_API_X11) != 0 || window.x11 == 0)
     return false;
-  mWindow.reset();
+  CloseWindow();
   std::string error;
   mWindow = IGraphicsX11Window::Open(*mGraphics, nullptr, window.x11, mPlug.GetConfig().pluginName, error);
   if (!mWindow)
     return false;
   mWindow->SetResizeFunction([this](int w, int h) { OnWindowResized(w, h); });
-  mShown = true;
+  const int fd = mWindow->ConnectionFd();
+  if (mHostFds && mHostFds->register_fd(mHost, fd, CLAP_POSIX_FD_READ))
+    mWatchedFd = fd;
   return true;
 }
 
@@ -136,7 +151,8 @@ bool CLAPEditor::Show()
 {
   if (!mGraphics)
     return false;
-  mShown = true;
+  if (mWindow)
+    mWindow->Show();
   return true;
 }
 
@@ -144,23 +160,35 @@ bool CLAPEditor::Hide()
 {
   if (!mGraphics)
     return false;
-  mShown = false;
+  if (mWindow)
+    mWindow->Hide();
   return true;
 }
 
 // The plug-in's tick first (host changes reach the controls), then the window: its events and a
-// frame when due. A window whose parent went away tells the host the editor is gone.
+// frame when due.
 void CLAPEditor::OnTimer(clap_id timerId)
 {
   if (timerId != mTimerId || !mGraphics)
     return;
   mPlug.OnTimerTick();
-  if (!mWindow || !mShown)
+  StepWindow();
+}
+
+// The X connection is readable: its events now, and a frame if one is due. Hidden too, so that a
+// level-triggered loop does not find the descriptor ready again and again.
+void CLAPEditor::OnFd(int fd, clap_posix_fd_flags_t)
+{
+  if (mWatchedFd >= 0 && fd == mWatchedFd)
+    StepWindow();
+}
+
+// A window whose parent went away tells the host the editor is gone.
+void CLAPEditor::StepWindow()
+{
+  if (!mWindow || mWindow->Step())
     return;
-  if (!mWindow->Step())
-  {
-    mWindow.reset();
-    if (mHostGui && mHostGui->closed)
-      mHostGui->closed(mHost, true);
-  }
+  CloseWindow();
+  if (mHostGui && mHostGui->closed)
+    mHostGui->closed(mHost, true);
 }

@@ -1,14 +1,13 @@
 #pragma once
 // The plug-in's editor inside a CLAP host (the gui extension): an X11 window embedded in the
 // host's parent window, sized by the host within the editor's aspect and scale limits, and run
-// from the host's timer (timer-support): each tick is the plug-in's 20 ms user-interface tick
-// (host changes to the controls, the plug-in's idle work), then the window's pending X events and
-// a frame when one is due. No thread of its own.
+// from the host's main-thread loop. Its timer (timer-support, required) gives the plug-in's 20 ms
+// user-interface tick (host changes to the controls, the plug-in's idle work), then the window's
+// pending X events and a frame when one is due. When the host offers posix-fd-support it also
+// watches the window's X connection and the events are handled as they come (on_fd); without it
+// they wait for the next tick. No thread of its own.
 //
-// The headers in use have no posix-fd-support, so the X connection is not watched by the host:
-// its events are read on every timer tick instead (never blocking).
-//
-// Main thread only (the host's), as the gui and timer-support extensions are.
+// Main thread only (the host's), as the gui, timer-support and posix-fd-support extensions are.
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +15,8 @@
 #include <clap/ext/gui.h>
 #include <clap/ext/timer-support.h>
 #include <clap/host.h>
+
+#include "framework/clap/CLAPPosixFdSupport.h"
 
 class IGEditorDelegate;
 class IGraphics;
@@ -45,26 +46,32 @@ public:
   bool GetResizeHints(clap_gui_resize_hints_t& hints) const;
   bool AdjustSize(uint32_t& width, uint32_t& height) const;
   bool SetSize(uint32_t width, uint32_t height);
-  // Opens the window inside the host's window (an X11 window id).
+  // Opens the window inside the host's window (an X11 window id), mapped, and gives its X
+  // connection to the host's loop to watch.
   bool SetParent(const clap_window_t& window);
-  // Hidden, the editor draws no frames; the host hides the parent window that holds it.
+  // Maps and unmaps the window; hidden, it draws no frames.
   bool Show();
   bool Hide();
 
   void OnTimer(clap_id timerId);
+  // The window's X connection is ready.
+  void OnFd(int fd, clap_posix_fd_flags_t flags);
 
 private:
   CLAPEditor(IPlugAPIBase& plug, const clap_host_t* host, IGEditorDelegate& editor);
   void OnWindowResized(int pixelWidth, int pixelHeight);
+  void StepWindow();
+  void CloseWindow();
 
   IPlugAPIBase& mPlug;
   const clap_host_t* mHost;
   IGEditorDelegate& mEditor;
   const clap_host_timer_support_t* mTimers = nullptr;
   const clap_host_gui_t* mHostGui = nullptr;
+  const clap_host_posix_fd_support_t* mHostFds = nullptr; // null: the host watches no descriptor
   IGraphics* mGraphics = nullptr;
   std::unique_ptr<IGraphicsX11Window> mWindow;
   clap_id mTimerId = CLAP_INVALID_ID;
-  bool mShown = false;
+  int mWatchedFd = -1; // the window's X connection, registered with the host
   bool mHostSizing = false; // within SetSize: the host knows the size it asked for
 };

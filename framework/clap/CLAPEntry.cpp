@@ -11,6 +11,7 @@
 #include <clap/plugin-factory.h>
 
 #include "framework/clap/CLAPParams.h"
+#include "framework/clap/CLAPTailAndRender.h"
 #include "framework/clap/IPlugCLAP.h"
 
 namespace
@@ -102,7 +103,19 @@ uint32_t LatencyGet(const clap_plugin_t* plugin)
 }
 const clap_plugin_latency_t kLatency = {LatencyGet};
 
-// ---- Editor (gui and timer-support; the host's main thread) ----
+// ---- Tail and render mode ----
+// The output falls silent with the input (no reverberation or delay line of its own), and a render
+// offline is the same as one in real time, sample for sample: the engine has no mode of its own.
+uint32_t TailGet(const clap_plugin_t*) { return 0; }
+const clap_plugin_tail_t kTail = {TailGet};
+bool RenderHasHardRealtimeRequirement(const clap_plugin_t*) { return false; }
+bool RenderSet(const clap_plugin_t*, clap_plugin_render_mode mode)
+{
+  return mode == CLAP_RENDER_REALTIME || mode == CLAP_RENDER_OFFLINE;
+}
+const clap_plugin_render_t kRender = {RenderHasHardRealtimeRequirement, RenderSet};
+
+// ---- Editor (gui, timer-support and posix-fd-support; the host's main thread) ----
 CLAPEditor* EditorOf(const clap_plugin_t* plugin) { return AsPlug(plugin).Editor(); }
 bool GuiIsApiSupported(const clap_plugin_t*, const char* api, bool isFloating)
 {
@@ -188,6 +201,19 @@ void TimerOnTimer(const clap_plugin_t* plugin, clap_id timerId)
 }
 const clap_plugin_timer_support_t kTimerSupport = {TimerOnTimer};
 
+void PosixFdOnFd(const clap_plugin_t* plugin, int fd, clap_posix_fd_flags_t flags)
+{
+  try
+  {
+    if (CLAPEditor* editor = EditorOf(plugin))
+      editor->OnFd(fd, flags);
+  }
+  catch (...) // nothing may cross into the host's C code
+  {
+  }
+}
+const clap_plugin_posix_fd_support_t kPosixFdSupport = {PosixFdOnFd};
+
 // ---- The plug-in ----
 bool PlugInit(const clap_plugin_t* plugin) { return AsPlug(plugin).Init(); }
 void PlugDestroy(const clap_plugin_t* plugin) { delete static_cast<Instance*>(plugin->plugin_data); }
@@ -210,7 +236,7 @@ clap_process_status PlugProcess(const clap_plugin_t* plugin, const clap_process_
 {
   return process ? AsPlug(plugin).Process(*process) : CLAP_PROCESS_ERROR;
 }
-// The gui and its timer only for a plug-in with an editor.
+// The gui, its timer and its descriptor only for a plug-in with an editor.
 const void* PlugGetExtension(const clap_plugin_t* plugin, const char* id)
 {
   if (!id)
@@ -219,6 +245,8 @@ const void* PlugGetExtension(const clap_plugin_t* plugin, const char* id)
     return EditorOf(plugin) ? &kGui : nullptr;
   if (std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0)
     return EditorOf(plugin) ? &kTimerSupport : nullptr;
+  if (std::strcmp(id, CLAP_EXT_POSIX_FD_SUPPORT) == 0)
+    return EditorOf(plugin) ? &kPosixFdSupport : nullptr;
   if (std::strcmp(id, CLAP_EXT_AUDIO_PORTS) == 0)
     return &kAudioPorts;
   if (std::strcmp(id, CLAP_EXT_PARAMS) == 0)
@@ -227,6 +255,10 @@ const void* PlugGetExtension(const clap_plugin_t* plugin, const char* id)
     return &kState;
   if (std::strcmp(id, CLAP_EXT_LATENCY) == 0)
     return &kLatency;
+  if (std::strcmp(id, CLAP_EXT_TAIL) == 0)
+    return &kTail;
+  if (std::strcmp(id, CLAP_EXT_RENDER) == 0)
+    return &kRender;
   return nullptr;
 }
 void PlugOnMainThread(const clap_plugin_t*) {}

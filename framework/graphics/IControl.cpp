@@ -5,6 +5,7 @@
 #include "framework/graphics/IGEditorDelegate.h"
 #include "framework/graphics/IGraphics.h"
 #include "framework/graphics/IPopupMenu.h"
+#include "framework/graphics/KeyStep.h"
 #include "framework/graphics/ParamTextInput.h"
 #include "framework/graphics/IVectorBase.h"
 #include "framework/plug/IParam.h"
@@ -50,6 +51,28 @@ void IControl::OnMouseOut()
 
 void IControl::OnMouseWheel(float, float, const IMouseMod&, float) {}
 bool IControl::OnKeyDown(float, float, const IKeyPress&) { return false; }
+
+bool IControl::OnFocusKeyDown(const IKeyPress& key)
+{
+  const IParam* param = GetParam();
+  if (!param || key.C || key.A)
+    return false;
+  double next = GetValue();
+  if (key.VK == kVK_HOME || key.VK == kVK_DELETE)
+    next = param->ToNormalized(param->GetDefault());
+  else if (const IKeyStepRequest step = KeyStepRequest(key); step.direction != 0)
+    next = StepNormalizedValue(*param, GetValue(), step);
+  else
+    return false;
+  if (next != GetValue())
+    SetValueFromUserInput(next);
+  return true;
+}
+
+bool IControl::IsKeyFocusStop() const
+{
+  return mWantsKeyFocus && mAttached && !mHide && !mDisabled && !mIgnoreMouse && HasKeyAction();
+}
 void IControl::OnMsgFromDelegate(int, int, const void*) {}
 void IControl::OnPopupMenuSelection(IPopupMenu* menu, int valIdx)
 {

@@ -49,8 +49,14 @@ public:
   virtual void OnMouseOver(float x, float y, const IMouseMod& mod);
   virtual void OnMouseOut();
   virtual void OnMouseWheel(float x, float y, const IMouseMod& mod, float d);
-  // True when the key was used.
+  // A key while no control has the keyboard focus, with the pointer over this one; true when used.
   virtual bool OnKeyDown(float x, float y, const IKeyPress& key);
+  // A key while this control has the keyboard focus (Tab and Escape stay with the context); true
+  // when used. The default changes the parameter of value 0: the arrows and Page Up/Down step it
+  // (KeyStep.h), Home and Delete set its default as a double click on a knob does, each change a
+  // complete gesture (begin, change, end) and none at the end of the range. The classes that act
+  // on a click add what Space and Return do.
+  virtual bool OnFocusKeyDown(const IKeyPress& key);
 
   // Once attached to a context (tag and group set, GetUI valid).
   virtual void OnAttached() {}
@@ -134,6 +140,18 @@ public:
   // Called by the context each frame: steps the animation and ends it when its time is up.
   void Animate();
 
+  // ---- keyboard focus ----
+  // Whether Tab stops at this control. Controls that take a value or act on a press want it
+  // (knobs, switches, captions, radio buttons, buttons, editable texts); a layout turns it off
+  // for a control that only draws part of a stack another control of the stack takes keys for.
+  bool GetWantsKeyFocus() const { return mWantsKeyFocus; }
+  void SetWantsKeyFocus(bool wants) { mWantsKeyFocus = wants; }
+  // Whether Tab stops here now: wanted, with something for keys to do, attached, visible, enabled
+  // and taking the mouse.
+  bool IsKeyFocusStop() const;
+  // The area the focus ring goes round: what the control draws and what takes the mouse.
+  virtual IRECT GetFocusRECT() const { return mRECT.Union(mTargetRECT); }
+
   // ---- context ----
   IGraphics* GetUI() const { return mGraphics; }
   IGEditorDelegate* GetDelegate() const;
@@ -145,12 +163,16 @@ public:
   void PromptUserInput(const IRECT& bounds, int valIdx = 0);
 
 protected:
+  // Whether keys have something to do here: by default, a parameter to change.
+  virtual bool HasKeyAction() const { return GetParam() != nullptr; }
+
   IRECT mRECT;
   IRECT mTargetRECT;
   IText mText;
   bool mIgnoreMouse = false;
   bool mDblAsSingleClick = false;
   bool mMouseIsOver = false;
+  bool mWantsKeyFocus = false;
   // Set while the user drags this control; vector controls draw the pressed look.
   bool mMouseDown = false;
 

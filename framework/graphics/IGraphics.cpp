@@ -127,6 +127,8 @@ void IGraphics::DetachControl(IControl* control)
     ReleaseMouseCapture();
   if (mMouseOverControl == control)
     mMouseOverControl = nullptr;
+  if (mFocusedControl == control)
+    mFocusedControl = nullptr;
   if (mTextEntry->GetOwner() == control)
     mTextEntry->Close();
   if (mPopupMenu->GetOwner() == control)
@@ -157,6 +159,7 @@ void IGraphics::RemoveAllControls()
   ReleaseMouseCapture();
   DismissOverlays();
   mMouseOverControl = nullptr;
+  mFocusedControl = nullptr;
   for (auto& c : mControls)
   {
     c->SetDetached();
@@ -297,7 +300,7 @@ void IGraphics::AddDirtyRegion(const IRECT& r)
     mExtraDirty.push_back(clipped);
 }
 
-void IGraphics::CollectRegion(std::vector<IRECT>& region)
+void IGraphics::CollectRegion(std::vector<IRECT>& region, const IRECT& focusRing)
 {
   region.clear();
   const float s = GetTotalScale();
@@ -315,6 +318,16 @@ void IGraphics::CollectRegion(std::vector<IRECT>& region)
   for (IControl* overlay : {static_cast<IControl*>(mTextEntry.get()), static_cast<IControl*>(mPopupMenu.get())})
     if (overlay->IsDirty())
       add(overlay->GetRECT());
+  // The ring where it was and where it is now; in place, with its control, which paints under it.
+  if (focusRing != mDrawnFocusRing)
+  {
+    add(mDrawnFocusRing);
+    add(focusRing);
+  }
+  else if (!focusRing.Empty() && mFocusedControl->IsDirty())
+  {
+    add(focusRing);
+  }
   // Merge overlapping rectangles until none overlap.
   for (bool merged = true; merged;)
   {
@@ -336,10 +349,12 @@ const std::vector<IRECT>& IGraphics::Frame()
   ForAllControls([](IControl& c) { c.Animate(); });
   mTextEntry->Animate();
 
+  const IRECT focusRing = GetFocusRingRECT();
   if (mFullRepaint)
     mLastRegion.assign(1, GetBounds());
   else
-    CollectRegion(mLastRegion);
+    CollectRegion(mLastRegion, focusRing);
+  mDrawnFocusRing = focusRing;
   const bool full = mFullRepaint;
   mFullRepaint = false;
   mExtraDirty.clear();
@@ -377,6 +392,8 @@ void IGraphics::DrawRegion(const std::vector<IRECT>& region)
   mCanvas->BeginRegion(region, mBackgroundColor);
   for (size_t i = 0; i < mControls.size(); ++i)
     draw(mControls[i].get());
+  if (intersects(mDrawnFocusRing))
+    DrawFocusRing();
   draw(mTextEntry.get());
   draw(mPopupMenu.get());
   mCanvas->EndRegion();
@@ -437,6 +454,8 @@ void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod)
   IControl* control = GetMouseControl(x, y);
   if (!control)
     return;
+  if (mFocusedControl && control->IsKeyFocusStop())
+    mFocusedControl = control;
   mCapturedControl = control;
   BeginGesture(control);
   control->OnMouseDown(x, y, mod);
@@ -547,9 +566,88 @@ bool IGraphics::OnKeyDown(float x, float y, const IKeyPress& key)
     return mTextEntry->OnKeyDown(x, y, key);
   if (IsPopupMenuOpen())
     return mPopupMenu->OnKeyDown(x, y, key);
+  if (OnFocusKeyDown(key))
+    return true;
   if (IControl* control = GetMouseControl(x, y))
     return control->OnKeyDown(x, y, key);
   return false;
+}
+
+bool IGraphics::OnFocusKeyDown(const IKeyPress& key)
+{
+  if (key.C || key.A)
+    return false;
+  if (key.VK == kVK_TAB)
+    return MoveFocus(key.S ? -1 : 1);
+  IControl* focused = mFocusedControl;
+  if (!focused || !focused->IsKeyFocusStop())
+    return false;
+  if (key.VK == kVK_ESCAPE)
+    return SetFocusedControl(nullptr);
+  // A drag holds a gesture open on its control: no key starts another one meanwhile.
+  if (mCapturedControl)
+    return false;
+  if (IsClickKey(key))
+  {
+    // A key's click happens at the control's centre (where a splash starts or a menu opens).
+    const IRECT r = focused->GetFocusRECT();
+    mMouseDownX = r.MW();
+    mMouseDownY = r.MH();
+  }
+  return focused->OnFocusKeyDown(key);
+}
+
+// ---- keyboard focus ----
+
+bool IGraphics::SetFocusedControl(IControl* control)
+{
+  if (control && (GetControlIdx(control) < 0 || !control->IsKeyFocusStop()))
+    return false;
+  // The next frame redraws where the ring was and where it goes (CollectRegion).
+  mFocusedControl = control;
+  return true;
+}
+
+bool IGraphics::MoveFocus(int direction)
+{
+  const int n = NControls();
+  const int step = direction < 0 ? -1 : 1;
+  int idx = mFocusedControl ? GetControlIdx(mFocusedControl) : -1;
+  if (idx < 0)
+    idx = step > 0 ? -1 : n;
+  for (int tries = 0; tries < n; ++tries)
+  {
+    idx = (idx + step + n) % n;
+    if (mControls[static_cast<size_t>(idx)]->IsKeyFocusStop())
+      return SetFocusedControl(mControls[static_cast<size_t>(idx)].get());
+  }
+  return false;
+}
+
+void IGraphics::SetFocusRingStyle(const IColor& color, float thickness, float gap)
+{
+  mFocusRingColor = color;
+  mFocusRingThickness = std::isfinite(thickness) ? std::max(0.f, thickness) : 0.f;
+  mFocusRingGap = std::isfinite(gap) ? std::max(0.f, gap) : 0.f;
+  AddDirtyRegion(mDrawnFocusRing);
+}
+
+float IGraphics::FocusRingWidth() const { return std::max(mFocusRingThickness, kMinFocusRingPixels / GetTotalScale()); }
+
+IRECT IGraphics::GetFocusRingRECT() const
+{
+  if (!mFocusedControl || !mFocusedControl->IsKeyFocusStop())
+    return {};
+  return mFocusedControl->GetFocusRECT().GetPadded(mFocusRingGap + FocusRingWidth());
+}
+
+void IGraphics::DrawFocusRing()
+{
+  // A rounded rectangle whose corners are as round as its shorter side allows: a circle round a
+  // square knob, a pill round a caption or a lever.
+  const float width = FocusRingWidth();
+  const IRECT path = mFocusedControl->GetFocusRECT().GetPadded(mFocusRingGap + 0.5f * width);
+  mCanvas->DrawRoundRect(mFocusRingColor, path, 0.5f * std::min(path.W(), path.H()), width);
 }
 
 void IGraphics::ReleaseMouseCapture()

@@ -1,8 +1,8 @@
 #pragma once
 // The graphics context of an editor: the controls in attach order (drawing order, and the
-// reverse of hit order), their tags and groups, mouse and key dispatch, dirty tracking and
-// frames, draw scale and screen scale, text entry and popup menus, bitmaps and fonts from the
-// embedded resources, and the drawing calls controls use.
+// reverse of hit order), their tags and groups, mouse and key dispatch, the keyboard focus and its
+// ring, dirty tracking and frames, draw scale and screen scale, text entry and popup menus, bitmaps
+// and fonts from the embedded resources, and the drawing calls controls use.
 //
 // The context draws into an off-screen image (the backing store); a window (x11/) shows it and
 // feeds it events, and tests or the snapshot tool read or save it directly. All coordinates are
@@ -149,6 +149,9 @@ public:
   void OnMouseOver(float x, float y, const IMouseMod& mod);
   void OnMouseOut();
   void OnMouseWheel(float x, float y, const IMouseMod& mod, float delta);
+  // A key: to the open text entry or menu, which take every key; else Tab and Escape move or leave
+  // the keyboard focus, and the focused control takes the keys it uses; any other key goes to the
+  // control under the pointer (x, y). True when a control or the focus used it.
   bool OnKeyDown(float x, float y, const IKeyPress& key);
   // The topmost visible, enabled control under the point that takes the mouse, or null.
   IControl* GetMouseControl(float x, float y) const;
@@ -156,6 +159,23 @@ public:
   void ReleaseMouseCapture();
   IControl* GetCapturedControl() const { return mCapturedControl; }
   void GetMouseDownPoint(float& x, float& y) const { x = mMouseDownX; y = mMouseDownY; }
+
+  // ---- keyboard focus ----
+  // Tab moves the focus to the next stop in attach order (IControl::IsKeyFocusStop), Shift+Tab
+  // to the previous, both wrapping round and starting at the first or the last; Escape leaves it.
+  // While a control has the focus, a press on another stop moves the focus there. A ring round
+  // the focused control (IControl::GetFocusRECT) shows it, drawn over the controls and under the
+  // text entry and menus; its area is redrawn when the focus moves or the control redraws.
+  IControl* GetFocusedControl() const { return mFocusedControl; }
+  // Gives the focus to a stop, or to none with null; false, leaving the focus, for any other control.
+  bool SetFocusedControl(IControl* control);
+  // Moves the focus to the next (direction > 0) or previous stop; false when there is none.
+  bool MoveFocus(int direction);
+  // The ring's colour, line width and gap from the control in points; the line is never thinner
+  // than 1.5 pixels, so it shows at every scale.
+  void SetFocusRingStyle(const IColor& color, float thickness, float gap);
+  // The area the ring covers in points, empty while no visible stop has the focus.
+  IRECT GetFocusRingRECT() const;
 
   // ---- text entry and menus ----
   // Opens the text entry over bounds with str selected; Return or a click outside commits
@@ -219,7 +239,7 @@ private:
 
   struct EventScope;
   void AddDirtyRegion(const IRECT& r);
-  void CollectRegion(std::vector<IRECT>& region);
+  void CollectRegion(std::vector<IRECT>& region, const IRECT& focusRing);
   void DrawRegion(const std::vector<IRECT>& region);
   void RecreateCanvas();
   void DestroyPendingControls();
@@ -227,6 +247,9 @@ private:
   void BeginGesture(IControl* control);
   void EndGesture(IControl* control);
   void SetMouseOverControl(IControl* control, float x, float y, const IMouseMod& mod);
+  bool OnFocusKeyDown(const IKeyPress& key);
+  float FocusRingWidth() const;
+  void DrawFocusRing();
 
   IGEditorDelegate* mDelegate;
   int mWidth;
@@ -252,6 +275,12 @@ private:
   IControl* mCapturedControl = nullptr;
   bool mCaptureGestureOpen = false;
   IControl* mMouseOverControl = nullptr;
+  IControl* mFocusedControl = nullptr;
+  // Where the ring was last drawn (points), to redraw that area when it moves or goes.
+  IRECT mDrawnFocusRing;
+  IColor mFocusRingColor{255, 60, 110, 200};
+  float mFocusRingThickness = 2.f;
+  float mFocusRingGap = 2.f;
   // The last press opened the text entry or a menu (a double click's second press must not reach it).
   bool mPressOpenedOverlay = false;
   float mMouseDownX = 0.f;

@@ -22,5 +22,7 @@ inline constexpr float kDefaultMaxDrawScale = 4.0f;
 // Two presses closer than this in time and distance make a double click (X11 reports none).
 inline constexpr double kDoubleClickMs = 400.0;
 inline constexpr float kDoubleClickDistance = 4.0f;
+// The focus ring's line is at least this many device pixels wide, whatever the scale.
+inline constexpr float kMinFocusRingPixels = 1.5f;
 // Screen density that counts as screen scale 1.
 inline constexpr double kBaseDpi = 96.0;

@@ -18,6 +18,9 @@ enum EVirtualKey
   kVK_TAB = 9,
   kVK_RETURN = 13,
   kVK_ESCAPE = 27,
+  kVK_SPACE = 32, // carries its text " " too, so typed text keeps its spaces
+  kVK_PRIOR = 33, // Page Up
+  kVK_NEXT = 34,  // Page Down
   kVK_END = 35,
   kVK_HOME = 36,
   kVK_LEFT = 37,
@@ -43,3 +46,9 @@ struct IKeyPress
       utf8[i] = text[i];
   }
 };
+
+// Space or Return without Control or Alt: the keys that act on the focused control as a click does.
+inline bool IsClickKey(const IKeyPress& key)
+{
+  return (key.VK == kVK_SPACE || key.VK == kVK_RETURN) && !key.C && !key.A;
+}

@@ -16,7 +16,28 @@ struct LV2OutputValue
   int ctrlTag;
   double minimum;
   double maximum;
-  const char* label; // unit label as a parameter has one ("dB", "ms", "%", "Hz" or "")
+  const char* label;   // unit label as a parameter has one ("dB", "ms", "%", "Hz" or "")
+  const char* comment; // one sentence for the host to show, or null
+  int group;           // index into LV2PlugInfo::controlGroups, or -1 for none
+};
+
+// A group of control ports that a host may show together (pg:Group).
+struct LV2ControlGroup
+{
+  const char* symbol;  // unique among the groups (audio groups included); the group is uri#group_symbol
+  const char* name;
+  const char* comment; // one sentence, or null
+};
+
+// What the host is told about a parameter's port besides what its IParam holds.
+struct LV2ParamDescription
+{
+  const char* comment = nullptr; // one sentence for the host to show (rdfs:comment), or null
+  int group = -1;                // index into LV2PlugInfo::controlGroups, or -1 for none
+  // Names of the values 0, 1, ... of a stepped parameter, which the port then offers as an
+  // enumeration; exactly one per value. Empty: an enumeration's own display texts.
+  std::span<const char* const> valueNames = {};
+  bool notAutomatic = false;     // a host should not offer it for automation
 };
 
 struct LV2PlugInfo
@@ -27,6 +48,10 @@ struct LV2PlugInfo
   const char* pluginClass; // an lv2 class name such as "CompressorPlugin"
   const char* uiBinary;    // the user interface's library inside the bundle, or null for none
   std::span<const LV2OutputValue> outputValues;
+  const char* name = nullptr; // the name hosts list it under; null: the configuration's plug-in name
+  std::span<const LV2ControlGroup> controlGroups = {};
+  // Build time: the description of parameter paramIdx's port; null describes none.
+  LV2ParamDescription (*describeParam)(int paramIdx) = nullptr;
 };
 
 // One plug-in object seen through both halves of the framework's surface.

@@ -14,6 +14,10 @@ struct LV2TurtleFiles
 
 inline constexpr const char* kLV2PresetsFile = "presets.ttl";
 
-// Build time. Every made preset slot becomes a preset carrying its state chunk and the values
-// the plug-in holds after recalling it; the slots are recalled on plug in turn to read them.
+// Build time. Every parameter becomes a control port described by info.describeParam (its
+// sentence, group, value names and automation hint); every made preset slot becomes a preset
+// carrying its state chunk and the values the plug-in holds after recalling it (the slots are
+// recalled on plug in turn to read them). Throws std::invalid_argument, naming the port or group,
+// for a description that does not fit: value names that do not name each whole value from 0 to
+// the maximum, a group index that does not exist, a group symbol that is no symbol or is taken.
 LV2TurtleFiles MakeLV2Turtle(IPluginBase& plug, const LV2PlugInfo& info);

@@ -50,6 +50,7 @@ public:
   v3_result CheckSizeConstraint(v3_view_rect* rect) const;
   v3_result OnSize(const v3_view_rect* rect);
   void OnTimer();
+  void OnFdIsSet(int fd);
 
 private:
   IGraphics* Graphics() const { return mEditor && mWindow ? mEditor->GetUI() : nullptr; }
@@ -57,11 +58,13 @@ private:
 
   Slot mView;
   Slot mTimer;
+  Slot mEvents;
   std::atomic<uint32_t> mRefCount{1};
   IPlugAPIBase& mPlug;
   v3_funknown** mKeepAlive;
   v3_plugin_frame** mFrame = nullptr;
   v3_run_loop** mRunLoop = nullptr;
+  bool mWatched = false; // the run loop watches the window's X connection
   IGEditorDelegate* mEditor = nullptr;
   std::unique_ptr<IGraphicsX11Window> mWindow;
   bool mHostSizing = false; // within OnSize: the host knows the size it gave
@@ -86,6 +89,7 @@ v3_result V3_API SetFrame(void* self, v3_plugin_frame** frame) { return EditorVi
 v3_result V3_API CanResize(void*) { return V3_TRUE; }
 v3_result V3_API CheckSizeConstraint(void* self, v3_view_rect* rect) { return EditorView::Of(self).CheckSizeConstraint(rect); }
 void V3_API OnTimer(void* self) { EditorView::Of(self).OnTimer(); }
+void V3_API OnFdIsSet(void* self, int fd) { EditorView::Of(self).OnFdIsSet(fd); }
 
 struct ViewTable : v3_funknown
 {
@@ -95,14 +99,20 @@ struct TimerTable : v3_funknown
 {
   v3_timer_handler timer;
 };
+struct EventTable : v3_funknown
+{
+  v3_event_handler handler;
+};
 const ViewTable kViewTable = {{QueryInterface, Ref, Unref},
                               {IsPlatformTypeSupported, Attached, Removed, OnWheel, OnKey, OnKey, GetSize, OnSize,
                                OnFocus, SetFrame, CanResize, CheckSizeConstraint}};
 const TimerTable kTimerTable = {{QueryInterface, Ref, Unref}, {OnTimer}};
+const EventTable kEventTable = {{QueryInterface, Ref, Unref}, {OnFdIsSet}};
 
 EditorView::EditorView(IPlugAPIBase& plug, v3_funknown** keepAlive)
   : mView{&kViewTable, this}
   , mTimer{&kTimerTable, this}
+  , mEvents{&kEventTable, this}
   , mPlug(plug)
   , mKeepAlive(keepAlive)
 {
@@ -127,6 +137,8 @@ v3_result EditorView::QueryInterface(const v3_tuid iid, void** obj)
     *obj = &mView;
   else if (v3_tuid_match(iid, v3_timer_handler_iid))
     *obj = &mTimer;
+  else if (v3_tuid_match(iid, v3_event_handler_iid))
+    *obj = &mEvents;
   else
   {
     *obj = nullptr;
@@ -136,7 +148,8 @@ v3_result EditorView::QueryInterface(const v3_tuid iid, void** obj)
   return V3_OK;
 }
 
-// The editor opens inside the host's window; the host's run loop (from the frame) ticks it.
+// The editor opens inside the host's window; the host's run loop (from the frame) ticks it and
+// watches its X connection, so events are handled when they come rather than on the next tick.
 v3_result EditorView::Attached(void* parent, const char* platformType)
 {
   if (mWindow)
@@ -159,15 +172,23 @@ v3_result EditorView::Attached(void* parent, const char* platformType)
   mWindow->SetTimerFunction([this] { mPlug.OnTimerTick(); }, kTimerPeriodMs);
   mWindow->SetResizeFunction([this](int w, int h) { Resized(w, h); });
   if (mFrame && v3_cpp_obj_query_interface(mFrame, v3_run_loop_iid, &mRunLoop) == V3_OK && mRunLoop)
+  {
     v3_cpp_obj(mRunLoop)->register_timer(mRunLoop, reinterpret_cast<v3_timer_handler**>(&mTimer), kTimerPeriodMs);
+    mWatched = v3_cpp_obj(mRunLoop)->register_event_handler(mRunLoop, reinterpret_cast<v3_event_handler**>(&mEvents),
+                                                            mWindow->ConnectionFd()) == V3_OK;
+  }
   return V3_OK;
 }
 
-// The window goes before the editor closes: it refers to the editor's context.
+// The run loop lets go of the connection's descriptor before the window closes it, and the window
+// goes before the editor closes: it refers to the editor's context.
 v3_result EditorView::Removed()
 {
   if (mRunLoop)
   {
+    if (mWatched)
+      v3_cpp_obj(mRunLoop)->unregister_event_handler(mRunLoop, reinterpret_cast<v3_event_handler**>(&mEvents));
+    mWatched = false;
     v3_cpp_obj(mRunLoop)->unregister_timer(mRunLoop, reinterpret_cast<v3_timer_handler**>(&mTimer));
     v3_cpp_obj_unref(mRunLoop);
     mRunLoop = nullptr;
@@ -184,6 +205,13 @@ v3_result EditorView::Removed()
 void EditorView::OnTimer()
 {
   if (mWindow)
+    mWindow->Step();
+}
+
+// The X connection is readable: its events now (and the tick and a frame if they are due).
+void EditorView::OnFdIsSet(int fd)
+{
+  if (mWindow && fd == mWindow->ConnectionFd())
     mWindow->Step();
 }
 

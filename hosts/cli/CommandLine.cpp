@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "hosts/cli/Suggestions.h"
 #include "hosts/cli/TerminalText.h"
 
 namespace
@@ -25,6 +26,16 @@ std::string UsageErrorText(const CLI::ParseError& error)
   if (dynamic_cast<const CLI::ValidationError*>(&error) && what.find(": ") != std::string::npos)
     return "option " + OptionNamed(what) + " " + what.substr(what.find(": ") + 2);
   return Quoted(what);
+}
+
+// The long names of the parser's options ("--set"), which an unknown option is compared with.
+std::vector<std::string> OptionNames(const CLI::App& parser)
+{
+  std::vector<std::string> names;
+  for (const CLI::Option* option : parser.get_options())
+    for (const std::string& name : option->get_lnames())
+      names.push_back("--" + name);
+  return names;
 }
 } // namespace
 
@@ -66,7 +77,10 @@ bool ParseCommandLine(CLI::App& parser, Args args, std::string& error)
   {
     if (extra == "--")
       continue;
-    error = (extra.size() > 1 && extra.front() == '-' ? "unknown option " : "unexpected argument ") + Quoted(extra);
+    if (extra.size() > 1 && extra.front() == '-')
+      error = "unknown option " + Quoted(extra) + DidYouMean(NearestNames(extra.substr(0, extra.find('=')), OptionNames(parser)));
+    else
+      error = "unexpected argument " + Quoted(extra);
     return false;
   }
   return true;

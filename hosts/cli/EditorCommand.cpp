@@ -37,7 +37,8 @@ std::string HelpText()
   return std::string(kEditorUsage) +
          "\n"
          "Opens the plug-in's editor in a window on a new instance that plays the input through the\n"
-         "engine in a loop at real-time pace, silently, so the meters move. Closing the window ends it.\n"
+         "engine in a loop at real-time pace, silently, so the meters move. Closing the window (also\n"
+         "Ctrl+Q or Ctrl+W in it), Ctrl-C or SIGTERM ends it.\n"
          "\n"
          "Options:\n"
          "  --input FILE        the audio played in a loop (default: the built-in demo)\n"

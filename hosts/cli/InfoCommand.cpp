@@ -7,6 +7,7 @@
 #include "hosts/cli/CommandLine.h"
 #include "hosts/cli/Commands.h"
 #include "hosts/cli/HostedInstance.h"
+#include "hosts/cli/ToolVersion.h"
 #include "hosts/cli/ValueText.h"
 #include "plugin/Tidelark.h"
 
@@ -26,12 +27,6 @@ std::string FourCharText(uint32_t code)
   for (int shift = 24; shift >= 0; shift -= 8)
     text += static_cast<char>((code >> shift) & 0xFF);
   return text;
-}
-
-std::string VersionText(int version)
-{
-  return std::to_string((version >> 16) & 0xFFFF) + "." + std::to_string((version >> 8) & 0xFF) + "." +
-         std::to_string(version & 0xFF);
 }
 
 const char* BusText(int nChannels)
@@ -86,7 +81,7 @@ void PrintIdentity(const IPlugConfig& config)
   std::printf("  plug-in name   %s\n", config.pluginName);
   std::printf("  product name   %s\n", config.productName);
   std::printf("  maker          %s\n", config.mfrName);
-  std::printf("  version        %s\n", VersionText(config.vendorVersion).c_str());
+  std::printf("  version        %s\n", VersionNumberText(config.vendorVersion).c_str());
   std::printf("  plug-in code   '%s'\n", FourCharText(config.uniqueID).c_str());
   std::printf("  maker code     '%s'\n", FourCharText(config.mfrID).c_str());
   std::printf("  latency        %d samples\n", config.latency);

@@ -3,6 +3,7 @@
 #include "hosts/cli/NumberText.h"
 #include "hosts/cli/ParamArgs.h"
 #include "hosts/cli/StateFile.h"
+#include "hosts/cli/Suggestions.h"
 #include "hosts/cli/TerminalText.h"
 #include "plugin/Tidelark.h"
 #include "presets/UserPresetStore.h"
@@ -31,12 +32,22 @@ std::optional<int> FindFactoryPreset(const Tidelark& plug, const std::string& te
     }
     return *idx;
   }
+  std::vector<std::string> names;
+  for (int i = 0; i < nFactory; ++i)
+    names.emplace_back(plug.GetPresetName(i));
   for (int i = 0; i < nFactory; ++i)
   {
-    if (text == plug.GetPresetName(i))
+    if (text == names[static_cast<size_t>(i)])
       return i;
   }
-  error = "unknown preset " + Quoted(text) + " (see 'tidelark info' for the names)";
+  // The factory names differ in more than case, so this finds one at most.
+  for (int i = 0; i < nFactory; ++i)
+  {
+    if (LowerAscii(text) == LowerAscii(names[static_cast<size_t>(i)]))
+      return i;
+  }
+  const std::string suggestion = DidYouMean(NearestNames(text, names));
+  error = "unknown preset " + Quoted(text) + (suggestion.empty() ? " (see 'tidelark presets' for the names)" : suggestion);
   return std::nullopt;
 }
 

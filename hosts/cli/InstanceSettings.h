@@ -40,6 +40,6 @@ std::optional<CheckedSettings> CheckSettings(const Tidelark& plug, InstanceSetti
 // command names the command in the notes ("render", "preset save").
 bool ApplySettings(Tidelark& plug, const CheckedSettings& settings, const char* command, std::string& error);
 
-// The factory preset slot named by text (a slot number or a preset name), or nothing with
-// the reason in error.
+// The factory preset slot named by text (a slot number, or a preset name matched without regard
+// to case), or nothing with the reason in error and the names nearest to an unknown one.
 std::optional<int> FindFactoryPreset(const Tidelark& plug, const std::string& text, std::string& error);

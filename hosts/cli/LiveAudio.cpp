@@ -11,7 +11,9 @@
 #include <jack/jack.h>
 
 #include "hosts/cli/LiveEngine.h"
+#include "hosts/cli/LiveJackClient.h"
 #include "hosts/cli/NumberText.h"
+#include "hosts/cli/QuietStderr.h"
 #include "hosts/cli/TerminalText.h"
 
 namespace
@@ -21,8 +23,6 @@ constexpr unsigned kMaxChannels = 2;
 constexpr unsigned kDefaultBlockFrames = 256;
 // How long a backend that lost its device may take to finish closing the stream.
 constexpr auto kCloseWait = std::chrono::seconds(2);
-// The JACK client's name, which the stream's ports carry ("Tidelark:outport 0").
-constexpr const char* kClientName = "Tidelark";
 
 // The backend's error callback takes no user data, and a process has one stream: the first
 // error of the running stream is kept here for the main thread. Written at most once (claimed
@@ -40,8 +40,9 @@ void KeepStreamError(RtAudioError::Type type, const std::string& text)
 }
 
 // libjack and libasound report a server that is not running, or a machine without a sound card,
-// on stderr by themselves while the backend probes; the backend turns that into no devices, and
-// the tool says what matters in its own words.
+// through these handlers (by default on stderr), also from their own threads while a stream runs;
+// the backend turns that into no devices or a stream error, and the tool says what matters in its
+// own words.
 void QuietJack(const char*) {}
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
@@ -103,17 +104,24 @@ bool LiveAudio::IsBackendName(const std::string& apiName, std::string& error)
   return false;
 }
 
-std::unique_ptr<LiveAudio> LiveAudio::Create(const std::string& apiName, std::string& error)
+std::unique_ptr<LiveAudio> LiveAudio::Create(const std::string& apiName, bool verbose, std::string& error)
 {
-  jack_set_error_function(QuietJack);
-  jack_set_info_function(QuietJack);
-  snd_lib_error_set_handler(QuietAlsa);
+  if (!verbose)
+  {
+    jack_set_error_function(QuietJack);
+    jack_set_info_function(QuietJack);
+    snd_lib_error_set_handler(QuietAlsa);
+  }
   if (!IsBackendName(apiName, error))
     return nullptr;
   const RtAudio::Api api = apiName.empty() ? RtAudio::UNSPECIFIED : RtAudio::getCompiledApiByName(apiName);
   std::unique_ptr<LiveAudio> live(new LiveAudio);
+  live->mVerbose = verbose;
   try
   {
+    // Without a backend named, RtAudio asks each for its devices here, before it can be told to
+    // keep its warnings to itself.
+    const QuietStderr quiet(!verbose);
     live->mAudio = std::make_unique<RtAudio>(api);
   }
   catch (const RtAudioError& e)
@@ -122,7 +130,7 @@ std::unique_ptr<LiveAudio> LiveAudio::Create(const std::string& apiName, std::st
     return nullptr;
   }
   // Warnings (a device that cannot be probed, say) are not failures; the tool reports failures itself.
-  live->mAudio->showWarnings(false);
+  live->mAudio->showWarnings(verbose);
   live->mBackendName = RtAudio::getApiName(live->mAudio->getCurrentApi());
   return live;
 }
@@ -133,6 +141,7 @@ const std::vector<RtAudio::DeviceInfo>& LiveAudio::Devices()
 {
   if (!mDevicesProbed)
   {
+    const QuietStderr quiet(!mVerbose);
     const unsigned count = mAudio->getDeviceCount();
     for (unsigned id = 0; id < count; ++id)
       mDevices.push_back(Probe(*mAudio, id));
@@ -236,6 +245,12 @@ bool LiveAudio::Open(const LiveStreamRequest& request, std::string& error)
     return false;
   }
 
+  return mBackendName == "jack" ? OpenJackClient(request, error) : OpenRtAudioStream(request, id, info, error);
+}
+
+bool LiveAudio::OpenRtAudioStream(const LiveStreamRequest& request, unsigned id, const RtAudio::DeviceInfo& info,
+                                  std::string& error)
+{
   RtAudio::StreamParameters out;
   out.deviceId = id;
   out.nChannels = std::min(info.outputChannels, kMaxChannels);
@@ -244,12 +259,12 @@ bool LiveAudio::Open(const LiveStreamRequest& request, std::string& error)
   in.nChannels = std::min(info.inputChannels, kMaxChannels);
   RtAudio::StreamOptions options;
   options.flags = RTAUDIO_NONINTERLEAVED;
-  options.streamName = kClientName;
   mBlockFrames = request.blockFrames ? request.blockFrames : kDefaultBlockFrames;
   gErrorClaimed.store(false);
   gErrorReady.store(false);
   try
   {
+    const QuietStderr quiet(!mVerbose);
     mAudio->openStream(&out, request.wantInput ? &in : nullptr, RTAUDIO_FLOAT32, mRateHz, &mBlockFrames,
                        &LiveAudio::Callback, this, &options, &KeepStreamError);
   }
@@ -268,9 +283,41 @@ bool LiveAudio::Open(const LiveStreamRequest& request, std::string& error)
   return true;
 }
 
+bool LiveAudio::OpenJackClient(const LiveStreamRequest& request, std::string& error)
+{
+  const QuietStderr quiet(!mVerbose);
+  mJack = LiveJackClient::Open(request.wantInput, error);
+  if (!mJack)
+  {
+    error = "cannot open audio device " + Quoted(mDeviceName) + ": " + error;
+    return false;
+  }
+  // The server's rate, which the device was probed at; one that restarted at another since is refused.
+  if (mJack->RateHz() != mRateHz)
+  {
+    error = "audio device " + Quoted(mDeviceName) + " now runs at " + std::to_string(mJack->RateHz()) + " Hz, not " +
+            std::to_string(mRateHz) + " Hz";
+    mJack.reset();
+    return false;
+  }
+  mBlockFrames = mJack->BlockFrames();
+  return true;
+}
+
 bool LiveAudio::Start(LiveEngine& engine, std::string& error)
 {
+  const QuietStderr quiet(!mVerbose);
   mEngine = &engine;
+  if (mJack)
+  {
+    mStarted = true;
+    if (!mJack->Start(engine, mDeviceName, error))
+    {
+      error = "cannot start the audio stream on " + Quoted(mDeviceName) + ": " + error;
+      return false;
+    }
+    return true;
+  }
   try
   {
     mAudio->startStream();
@@ -302,7 +349,8 @@ int LiveAudio::Callback(void* output, void* input, unsigned nFrames, double, uns
     ins[c] = static_cast<const float*>(input) + static_cast<size_t>(c) * nFrames;
   for (int c = 0; c < live.mNOutputs; ++c)
     outs[c] = static_cast<float*>(output) + static_cast<size_t>(c) * nFrames;
-  live.mEngine->Process(ins, input ? live.mNInputs : 0, outs, live.mNOutputs, static_cast<int>(nFrames));
+  live.mEngine->Process({.in = ins, .nIn = input ? live.mNInputs : 0, .out = outs, .nOut = live.mNOutputs},
+                        static_cast<int>(nFrames));
   return 0;
 }
 
@@ -310,6 +358,14 @@ bool LiveAudio::Failed(std::string& reason) const
 {
   if (!mStarted)
     return false;
+  const char* gone = mBackendName == "jack" ? " (the JACK server stopped)" : "";
+  if (mJack)
+  {
+    if (!mJack->ServerGone())
+      return false;
+    reason = "the audio stream on " + Quoted(mDeviceName) + " stopped: the device is gone" + gone;
+    return true;
+  }
   if (gErrorReady.load(std::memory_order_acquire))
   {
     reason = "the audio stream on " + Quoted(mDeviceName) + " failed: " + gErrorText;
@@ -317,8 +373,7 @@ bool LiveAudio::Failed(std::string& reason) const
   }
   if (!mAudio->isStreamRunning())
   {
-    reason = "the audio stream on " + Quoted(mDeviceName) + " stopped: the device is gone" +
-             (mBackendName == "jack" ? " (the JACK server stopped)" : "");
+    reason = "the audio stream on " + Quoted(mDeviceName) + " stopped: the device is gone" + gone;
     return true;
   }
   return false;
@@ -326,6 +381,13 @@ bool LiveAudio::Failed(std::string& reason) const
 
 void LiveAudio::Stop()
 {
+  const QuietStderr quiet(!mVerbose);
+  if (mJack)
+  {
+    mJack.reset(); // deactivated and closed
+    mStarted = false;
+    return;
+  }
   if (!mAudio)
     return;
   std::string reason;

@@ -1,6 +1,8 @@
 #pragma once
 // tidelark live's sound card: the audio devices of a backend (JACK, ALSA or PulseAudio through
-// RtAudio), and one full-duplex stream on one of them whose callback runs a LiveEngine.
+// RtAudio), and one full-duplex stream on one of them whose callback runs a LiveEngine; under
+// JACK the stream is a client of the tool's own with named ports (LiveJackClient). What the
+// sound libraries print on stderr themselves is kept off the terminal unless asked for.
 //
 // Main thread only, except the callback (the backend's real-time thread). A stream that stops by
 // itself (the device unplugged, the JACK server gone) is seen by polling Failed.
@@ -12,6 +14,7 @@
 #include <RtAudio.h>
 
 class LiveEngine;
+class LiveJackClient;
 
 // What the stream is asked for; zero rate or block: the device's choice.
 struct LiveStreamRequest
@@ -32,8 +35,9 @@ public:
   static bool IsBackendName(const std::string& apiName, std::string& error);
 
   // Opens a backend: apiName is one of BackendNames, or empty for the first that has devices.
-  // On failure returns null and says why in error.
-  static std::unique_ptr<LiveAudio> Create(const std::string& apiName, std::string& error);
+  // verbose: the sound libraries' own messages reach stderr. On failure returns null and says
+  // why in error.
+  static std::unique_ptr<LiveAudio> Create(const std::string& apiName, bool verbose, std::string& error);
   ~LiveAudio();
   LiveAudio(const LiveAudio&) = delete;
   LiveAudio& operator=(const LiveAudio&) = delete;
@@ -45,7 +49,7 @@ public:
 
   // Opens the stream (not started yet). Fails with a message when the device does not exist,
   // has no outputs (or no inputs while the live input is wanted), refuses the rate, or the
-  // backend cannot open it.
+  // backend cannot open it. Under JACK the block size is the server's.
   bool Open(const LiveStreamRequest& request, std::string& error);
   unsigned RateHz() const { return mRateHz; }
   unsigned BlockFrames() const { return mBlockFrames; }
@@ -65,8 +69,13 @@ private:
   // The backend's devices, probed once (each probe may open a connection to a sound server).
   const std::vector<RtAudio::DeviceInfo>& Devices();
   bool FindDevice(const std::string& text, unsigned& id, std::string& error);
+  bool OpenRtAudioStream(const LiveStreamRequest& request, unsigned id, const RtAudio::DeviceInfo& info,
+                         std::string& error);
+  bool OpenJackClient(const LiveStreamRequest& request, std::string& error);
 
   std::unique_ptr<RtAudio> mAudio;
+  std::unique_ptr<LiveJackClient> mJack; // the stream under JACK
+  bool mVerbose = false;
   std::string mBackendName;
   std::string mDeviceName;
   std::vector<RtAudio::DeviceInfo> mDevices;

@@ -52,7 +52,12 @@ std::string HelpText()
          "\n"
          "Runs Tidelark on the sound card with its editor in a window: the live input (or a file\n"
          "played in a loop) goes through the plug-in to the output, at the device's sample rate and\n"
-         "block size. Closing the window, Ctrl-C or SIGTERM ends it.\n"
+         "block size. Closing the window (also Ctrl+Q or Ctrl+W in it), Ctrl-C or SIGTERM ends it.\n"
+         "\n"
+         "Under JACK the program is the client \"Tidelark\" with the ports in_l, in_r (the live\n"
+         "input; not there with --input), sc_l, sc_r (the side-chain key, which the key sources\n"
+         "\"ext 1\" and \"ext 2\" hear) and out_l, out_r. The input and output ports are connected to\n"
+         "the device's at start; connect the side-chain ports yourself (a patchbay, jack_connect).\n"
          "\n"
          "The plug-in's state is restored at start and saved at exit, as a host keeps it with a\n"
          "session, in $XDG_STATE_HOME/tidelark/live.state (default ~/.local/state/tidelark/). The\n"
@@ -71,7 +76,10 @@ std::string HelpText()
          "                      the device's); a rate the device does not run at is an error\n"
          "  --block FRAMES      frames per block asked of the device (default 256); the device may\n"
          "                      choose another (JACK's is the server's)\n"
-         "  --no-window         run without the editor, until Ctrl-C or SIGTERM\n" +
+         "  --no-window         run without the editor, until Ctrl-C or SIGTERM\n"
+         "  --verbose           let the sound libraries print their own messages on stderr (a\n"
+         "                      sound server that does not answer, a missing device); without it\n"
+         "                      only the tool's own messages show\n" +
          kSettingsHelp +
          "  -h, --help          this help\n" +
          kExitStatusHelp;
@@ -86,6 +94,7 @@ struct LiveOptions
   std::optional<std::string> rate;
   std::optional<std::string> block;
   bool noWindow = false;
+  bool verbose = false;
 };
 
 // A number option's value, from 1 to max; otherwise a usage error naming the option.
@@ -143,6 +152,7 @@ int RunLive(Args args)
   parser.add_option("--rate", options.rate);
   parser.add_option("--block", options.block);
   parser.add_flag("--no-window", options.noWindow)->disable_flag_override();
+  parser.add_flag("--verbose", options.verbose)->disable_flag_override();
   std::string error;
   if (!ParseCommandLine(parser, args, error))
     return FailUsage(kCommand, error, kLiveUsage);
@@ -170,7 +180,7 @@ int RunLive(Args args)
 
   if (!LiveAudio::IsBackendName(options.backend, error))
     return FailCommand(kCommand, error, EError::Usage);
-  const std::unique_ptr<LiveAudio> audio = LiveAudio::Create(options.backend, error);
+  const std::unique_ptr<LiveAudio> audio = LiveAudio::Create(options.backend, options.verbose, error);
   if (!audio)
     return FailCommand(kCommand, error);
   if (options.listDevices)

@@ -13,11 +13,12 @@ void LiveEngine::Prepare(double sampleRateHz, int maxBlockFrames)
   for (int c = 0; c < 2; ++c)
   {
     mIn[c].assign(static_cast<size_t>(mMaxBlock), 0.0);
+    mSideChain[c].assign(static_cast<size_t>(mMaxBlock), 0.0);
     mOut[c].assign(static_cast<size_t>(mMaxBlock), 0.0);
   }
   mLoopPosition = 0;
   mPlug.SetBlockSize(mMaxBlock);
-  mPlug.SetChannelConnections(kInput, 2);
+  mPlug.SetChannelConnections(kInput, 4);
   mPlug.SetChannelConnections(kOutput, 2);
   mPlug.SetSampleRate(sampleRateHz);
   mPlug.OnReset();
@@ -47,23 +48,25 @@ void LiveEngine::FillFromLoop(int nFrames)
   }
 }
 
-void LiveEngine::FillFromInput(const float* const* in, int nIn, int offset, int nFrames)
+void LiveEngine::FillFrom(const float* const* source, int nSource, bool monoToBoth, int offset, int nFrames,
+                          std::vector<double> (&buffers)[2])
 {
   for (int c = 0; c < 2; ++c)
   {
-    if (nIn == 0)
-      std::fill_n(mIn[c].begin(), nFrames, 0.0);
+    const int from = monoToBoth ? std::min(c, nSource - 1) : c;
+    if (!source || from >= nSource || from < 0)
+      std::fill_n(buffers[c].begin(), nFrames, 0.0);
     else
-      std::copy_n(in[std::min(c, nIn - 1)] + offset, nFrames, mIn[c].begin());
+      std::copy_n(source[from] + offset, nFrames, buffers[c].begin());
   }
 }
 
-void LiveEngine::Process(const float* const* in, int nIn, float* const* out, int nOut, int nFrames)
+void LiveEngine::Process(const LiveBlockIo& io, int nFrames)
 {
   if (mMaxBlock == 0) // not prepared: nothing to process with
   {
-    for (int c = 0; c < nOut; ++c)
-      std::fill_n(out[c], std::max(nFrames, 0), 0.0f);
+    for (int c = 0; c < io.nOut; ++c)
+      std::fill_n(io.out[c], std::max(nFrames, 0), 0.0f);
     return;
   }
   for (int done = 0; done < nFrames;)
@@ -72,13 +75,15 @@ void LiveEngine::Process(const float* const* in, int nIn, float* const* out, int
     if (mLoop)
       FillFromLoop(n);
     else
-      FillFromInput(in, nIn, done, n);
+      FillFrom(io.in, io.nIn, true, done, n, mIn);
+    FillFrom(io.sideChain, io.nSideChain, false, done, n, mSideChain);
     const double* ins[2] = {mIn[0].data(), mIn[1].data()};
+    const double* sideChain[2] = {mSideChain[0].data(), mSideChain[1].data()};
     double* outs[2] = {mOut[0].data(), mOut[1].data()};
-    mPlug.ProcessBuses(ins, 2, nullptr, 0, outs, 2, n);
-    for (int c = 0; c < nOut; ++c)
+    mPlug.ProcessBuses(ins, 2, sideChain, 2, outs, 2, n);
+    for (int c = 0; c < io.nOut; ++c)
     {
-      float* destination = out[c] + done;
+      float* destination = io.out[c] + done;
       if (c < 2)
         std::transform(mOut[c].begin(), mOut[c].begin() + n, destination,
                        [](double v) { return static_cast<float>(v); });

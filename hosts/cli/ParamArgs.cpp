@@ -1,36 +1,33 @@
 #include "hosts/cli/ParamArgs.h"
 
-#include <cerrno>
-#include <charconv>
 #include <cstdio>
-#include <cstdlib>
-#include <limits>
+#include <vector>
 
+#include "framework/lv2/LV2Symbol.h"
 #include "framework/plug/IPluginBase.h"
 #include "hosts/cli/NumberText.h"
+#include "hosts/cli/ParamValueText.h"
+#include "hosts/cli/Suggestions.h"
 #include "hosts/cli/TerminalText.h"
 #include "hosts/cli/ValueText.h"
 #include "plugin/Tidelark.h"
 
 namespace
 {
-// A decimal number, also one beyond the range of a double (1e309 reads as the largest double,
-// so that it is constrained like 1e308), or nothing.
-std::optional<double> ParseValue(std::string_view text)
+// Names are compared as the LV2 port symbols made from them: lower case, every run of other
+// characters than letters and digits one "_".
+std::string SymbolKey(std::string_view name) { return LV2SymbolFromName(std::string(name)); }
+
+std::string UnknownParamMessage(const IPluginBase& plug, std::string_view name)
 {
-  if (const auto value = ParseWholeNumber<double>(text))
-    return value;
-  double ignored = 0.0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ignored);
-  if (error != std::errc::result_out_of_range || end != text.data() + text.size())
-    return std::nullopt;
-  // Too large or too small for a double: strtod says which (huge, or a tiny number near 0).
-  const std::string copy(text);
-  errno = 0;
-  const double value = std::strtod(copy.c_str(), nullptr);
-  if (std::isinf(value))
-    return value < 0.0 ? std::numeric_limits<double>::lowest() : std::numeric_limits<double>::max();
-  return value;
+  const std::string message = "unknown parameter " + Quoted(name);
+  if (ParseWholeNumber<long long>(name))
+    return message + " (the indices are 0 to " + std::to_string(plug.NParams() - 1) + ")";
+  std::vector<std::string> names;
+  for (int i = 0; i < plug.NParams(); ++i)
+    names.emplace_back(plug.GetParam(i)->GetName());
+  const std::string suggestion = DidYouMean(NearestNames(name, names, SymbolKey));
+  return message + (suggestion.empty() ? " (see 'tidelark info' for the names)" : suggestion);
 }
 } // namespace
 
@@ -41,8 +38,15 @@ int FindParam(const IPluginBase& plug, std::string_view nameOrIndex)
     if (nameOrIndex == plug.GetParam(i)->GetName())
       return i;
   }
-  const auto index = ParseWholeNumber<int>(nameOrIndex);
-  return (index && *index >= 0 && *index < plug.NParams()) ? *index : -1;
+  if (const auto index = ParseWholeNumber<int>(nameOrIndex))
+    return (*index >= 0 && *index < plug.NParams()) ? *index : -1;
+  const std::string key = SymbolKey(nameOrIndex);
+  for (int i = 0; i < plug.NParams(); ++i)
+  {
+    if (key == SymbolKey(plug.GetParam(i)->GetName()))
+      return i;
+  }
+  return -1;
 }
 
 std::optional<ParamAssignment> ParseParamAssignment(const IPluginBase& plug, std::string_view text,
@@ -54,25 +58,18 @@ std::optional<ParamAssignment> ParseParamAssignment(const IPluginBase& plug, std
     error = "expected NAME=VALUE, got " + Quoted(text);
     return std::nullopt;
   }
-  const std::string_view name = text.substr(0, eq);
-  const std::string_view valueText = text.substr(eq + 1);
+  const std::string_view name = Trimmed(text.substr(0, eq));
+  const std::string_view valueText = Trimmed(text.substr(eq + 1));
   const int idx = FindParam(plug, name);
   if (idx < 0)
   {
-    error = "unknown parameter " + Quoted(name);
+    error = UnknownParamMessage(plug, name);
     return std::nullopt;
   }
-  const IParam* param = plug.GetParam(idx);
-  for (int t = 0; t < param->NDisplayTexts(); ++t)
-  {
-    double value = 0.0;
-    if (valueText == param->GetDisplayTextAtIdx(t, &value))
-      return ParamAssignment{idx, value, std::string(valueText)};
-  }
-  if (const auto value = ParseValue(valueText))
-    return ParamAssignment{idx, *value, std::string(valueText)};
-  error = "value " + Quoted(valueText) + " for '" + param->GetName() + "' is not a number";
-  return std::nullopt;
+  const auto value = ReadParamValue(*plug.GetParam(idx), idx, valueText, error);
+  if (!value)
+    return std::nullopt;
+  return ParamAssignment{idx, *value, std::string(valueText)};
 }
 
 // Stored as IParam::Set and OnParamChange(kHost), which is what a host change does after it
@@ -88,10 +85,15 @@ void ApplyHostChange(Tidelark& plug, const ParamAssignment& change, const char* 
   const double stored = param.Constrain(change.value);
   if (stored == change.value)
     return;
-  const std::string range = " (range " + ShortestText(param.GetMin()) + " .. " + ShortestText(param.GetMax()) +
-                            (param.GetStepped() ? ", whole steps)" : ")");
+  // What the editor shows for the stored value, where that differs from the value itself.
+  const std::string storedText = ShortestText(stored);
+  std::string shownNote;
+  if (const std::string shown = param.GetDisplay(stored); shown != storedText)
+    shownNote = "shown as " + shown + (param.GetLabel()[0] != '\0' ? std::string(" ") + param.GetLabel() : "") + "; ";
+  const std::string range = " (" + shownNote + "range " + ShortestText(param.GetMin()) + " .. " +
+                            ShortestText(param.GetMax()) + (param.GetStepped() ? ", whole steps)" : ")");
   const bool outOfRange = change.value < param.GetMin() || change.value > param.GetMax();
   std::fprintf(stderr, "tidelark %s: note: %s %s '%s'; it is set to %s%s\n", command,
                Quoted(change.valueText).c_str(), outOfRange ? "is out of range for" : "is not a value of",
-               param.GetName(), ShortestText(stored).c_str(), range.c_str());
+               param.GetName(), storedText.c_str(), range.c_str());
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Parameters named on the command line: "NAME=VALUE", where NAME is a display name or an
-// index and VALUE is in the parameter's own unit, or an enumeration's display text.
+// Parameters named on the command line: "NAME=VALUE", where NAME is a parameter's display name,
+// its LV2 port symbol or its index, and VALUE is read as ParamValueText.h describes.
 
 #include <optional>
 #include <string>
@@ -16,10 +16,13 @@ struct ParamAssignment
   std::string valueText; // as typed
 };
 
-// The parameter with this exact display name or decimal index, or -1.
+// The parameter named by nameOrIndex, or -1: its display name, matched without regard to case
+// and with any run of spaces or punctuation matching any other ("l threshold", "L_Threshold"),
+// which makes its LV2 port symbol ("l_threshold") a name too; or its decimal index.
 int FindParam(const IPluginBase& plug, std::string_view nameOrIndex);
 
-// Parses "NAME=VALUE"; on failure returns nothing and says why in error.
+// Parses "NAME=VALUE" (spaces around NAME and VALUE ignored); on failure returns nothing and
+// says why in error, with the names or texts nearest to one that is not known.
 std::optional<ParamAssignment> ParseParamAssignment(const IPluginBase& plug, std::string_view text,
                                                     std::string& error);
 

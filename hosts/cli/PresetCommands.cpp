@@ -15,6 +15,7 @@
 #include "hosts/cli/InstanceSettings.h"
 #include "hosts/cli/SettingsOptions.h"
 #include "hosts/cli/StateFile.h"
+#include "hosts/cli/Suggestions.h"
 #include "hosts/cli/TerminalText.h"
 #include "plugin/Tidelark.h"
 #include "presets/UserPresetStore.h"
@@ -251,5 +252,8 @@ int RunPreset(Args args)
     return RunPresetSave(rest);
   if (action == "reset")
     return RunPresetReset(rest);
-  return FailUsage(kCommand, "unknown action " + Quoted(action) + ": expected save or reset", kPresetUsage);
+  return FailUsage(kCommand,
+                   "unknown action " + Quoted(action) + ": expected save or reset" +
+                     DidYouMean(NearestNames(action, {"save", "reset"})),
+                   kPresetUsage);
 }

@@ -16,9 +16,15 @@ const char* const kSettingsHelp =
   "  --slot N            load preset slot N (0 to 39) as the preset browser does: recall it,\n"
   "                      then apply the user preset file of that slot over it\n"
   "  --set NAME=VALUE    change a parameter as a host does, so linked parameters follow;\n"
-  "                      NAME is the display name or the index (see 'tidelark info'), VALUE\n"
-  "                      is in the parameter's unit or an enumeration's text; repeatable,\n"
-  "                      applied in command-line order\n";
+  "                      NAME is the display name in any case, the LV2 port symbol\n"
+  "                      (l_threshold) or the index (see 'tidelark info'); VALUE is the\n"
+  "                      value as 'tidelark info' lists it (\"L Threshold=18\": 18 dB below\n"
+  "                      full scale), one of the texts the parameter or the editor shows\n"
+  "                      (\"1/4\", \"ext 1\", \"FR\", \"4x\"), or a number as the editor shows it,\n"
+  "                      with its unit (\"L Threshold=-18 dB\"); a threshold with the\n"
+  "                      editor's sign but no unit (-18) is refused, any other value out of\n"
+  "                      range is set to the nearest end of the range with a note;\n"
+  "                      repeatable, applied in command-line order\n";
 
 void AddSettingsOptions(CLI::App& parser, SettingsOptions& options)
 {

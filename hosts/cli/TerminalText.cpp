@@ -43,3 +43,11 @@ std::string Quoted(std::string_view text)
   out += '\'';
   return out;
 }
+
+std::string_view Trimmed(std::string_view text)
+{
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos)
+    return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}

@@ -9,7 +9,9 @@
 #include "framework/files/OutputFile.h"
 #include "hosts/cli/CommandLine.h"
 #include "hosts/cli/Commands.h"
+#include "hosts/cli/Suggestions.h"
 #include "hosts/cli/TerminalText.h"
+#include "hosts/cli/ToolVersion.h"
 
 namespace
 {
@@ -26,7 +28,15 @@ constexpr const char* kUsage =
   "  live [OPTIONS]            Tidelark on the sound card, with its editor (see 'tidelark live --help')\n"
   "  snapshot [OPTIONS] OUT.png  the editor drawn to a PNG image (see 'tidelark snapshot --help')\n"
   "\n"
+  "Options:\n"
+  "  -h, --help                this help\n"
+  "  --version                 the program's name, the product and its version\n"
+  "\n"
   "Run 'tidelark COMMAND --help' for a command's options.\n";
+
+// What an unknown command is compared with.
+const std::vector<std::string> kCommandNames = {"info", "render",   "presets", "preset", "editor",
+                                                "live", "snapshot", "help",    "--help", "--version"};
 
 // The whole help: the usage lines, then the exit statuses.
 std::string ToolHelp() { return std::string(kUsage) + kExitStatusHelp; }
@@ -52,6 +62,11 @@ int main(int argc, char** argv)
     std::fputs(ToolHelp().c_str(), stdout);
     return kExitOk;
   }
+  if (command == "--version")
+  {
+    std::printf("%s\n", ToolVersionLine().c_str());
+    return kExitOk;
+  }
   if (command == "info")
     return RunInfo(rest);
   if (command == "render")
@@ -66,6 +81,8 @@ int main(int argc, char** argv)
     return RunEditor(rest);
   if (command == "live")
     return RunLive(rest);
-  std::fprintf(stderr, "tidelark: unknown command %s\n\n%s", Quoted(command).c_str(), kUsage);
+  std::fprintf(stderr, "tidelark: unknown %s %s%s\n\n%s", command.starts_with('-') ? "option" : "command",
+               Quoted(command).c_str(),
+               DidYouMean(NearestNames(command, kCommandNames)).c_str(), kUsage);
   return ExitStatus(EError::Usage);
 }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "framework/lv2/LV2Turtle.h"
@@ -33,7 +34,16 @@ int main(int argc, char** argv)
   const std::string folder = argv[1];
   const LV2PlugInfo& info = GetLV2PlugInfo();
   LV2PlugObject plug = MakeLV2Plug();
-  const LV2TurtleFiles files = MakeLV2Turtle(*plug.base, info);
+  LV2TurtleFiles files;
+  try
+  {
+    files = MakeLV2Turtle(*plug.base, info);
+  }
+  catch (const std::invalid_argument& error)
+  {
+    std::fprintf(stderr, "tidelark_lv2_turtle: %s\n", error.what());
+    return 1;
+  }
   const bool ok = WriteFile(folder + "/manifest.ttl", files.manifest) &&
                   WriteFile(folder + "/" + info.turtleFile, files.plugin) &&
                   WriteFile(folder + "/" + kLV2PresetsFile, files.presets);

@@ -236,6 +236,55 @@ TEST_F(PresetBrowserTest, OverwriteStoresTheValuesOfTheMomentTheSlotWasChosenUnd
   EXPECT_EQ(doc["Params"].size(), 43u);
 }
 
+TEST_F(PresetBrowserTest, TheKeyboardStepsChoosesAndSavesPresetsAsTheMouseDoes)
+{
+  // Tab until the stop under the point has the focus.
+  auto focusAt = [this](float x) {
+    for (int presses = 0; presses < 2 * mG->NControls(); ++presses)
+    {
+      if (const IControl* c = mG->GetFocusedControl(); c && c->GetTargetRECT().Contains(x, kBarY))
+        return true;
+      Key(kVK_TAB);
+    }
+    return false;
+  };
+  ASSERT_TRUE(focusAt(kNextX));
+  Key(kVK_SPACE, " ");
+  Wait(kAfterSplashMs);
+  EXPECT_EQ(mPlug->GetCurrentPresetIdx(), 1);
+
+  // The name button opens the menu at the current slot; Down and Return load the next one.
+  ASSERT_TRUE(focusAt(kNameX));
+  Key(kVK_RETURN);
+  Wait(kAfterSplashMs);
+  ASSERT_TRUE(mG->IsPopupMenuOpen());
+  Key(kVK_DOWN);
+  Key(kVK_RETURN);
+  EXPECT_EQ(mPlug->GetCurrentPresetIdx(), 2);
+  EXPECT_EQ(Shown(), mPlug->GetPresetName(2));
+
+  // The save icon arms the menu; the name field the choice opens is the last stop.
+  ASSERT_TRUE(focusAt(kSaveX));
+  Key(kVK_SPACE, " ");
+  EXPECT_EQ(mBrowser->GetMode(), kBrowseOverwrite);
+  ASSERT_TRUE(focusAt(kNameX));
+  Key(kVK_RETURN);
+  Wait(kAfterSplashMs);
+  Key(kVK_DOWN);
+  Key(kVK_RETURN);
+  ASSERT_NE(Field(), nullptr);
+  Key(kVK_TAB);
+  Key(kVK_TAB);
+  ASSERT_EQ(mG->GetFocusedControl(), Field());
+  Key(kVK_RETURN);
+  ASSERT_TRUE(mG->IsTextEntryOpen());
+  Type("Keys");
+  Key(kVK_RETURN);
+  EXPECT_EQ(Field(), nullptr);
+  EXPECT_EQ(SlotDocument(3)["PresetName"], "Keys");
+  EXPECT_EQ(Shown(), "Keys");
+}
+
 TEST_F(PresetBrowserTest, ALongNameShowsInFullAfterTheSaveAndCutAfterALoad)
 {
   const std::string fifty = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWX";

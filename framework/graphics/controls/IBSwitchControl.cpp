@@ -9,14 +9,27 @@ IBSwitchControl::IBSwitchControl(const IRECT& bounds, const IBitmap& bitmap, int
   : IBitmapControl(bounds, bitmap, paramIdx)
 {
   mDblAsSingleClick = true;
+  mWantsKeyFocus = true;
+}
+
+double IBSwitchControl::NextStateValue() const
+{
+  // Step by whole states so that many steps never drift off the frames.
+  const int n = NStates();
+  const int next = (FrameForValue(GetValue(), n) + 1) % n;
+  return static_cast<double>(next) / static_cast<double>(n - 1);
 }
 
 void IBSwitchControl::OnMouseDown(float, float, const IMouseMod&)
 {
-  // Step by whole states so that many steps never drift off the frames.
-  const int n = NStates();
-  const int state = FrameForValue(GetValue(), n);
-  const int next = (state + 1) % n;
-  SetValue(static_cast<double>(next) / static_cast<double>(n - 1));
+  SetValue(NextStateValue());
   SetDirty(true);
+}
+
+bool IBSwitchControl::OnFocusKeyDown(const IKeyPress& key)
+{
+  if (!IsClickKey(key))
+    return IBitmapControl::OnFocusKeyDown(key);
+  SetValueFromUserInput(NextStateValue());
+  return true;
 }

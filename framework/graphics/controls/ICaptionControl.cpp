@@ -12,6 +12,7 @@ ICaptionControl::ICaptionControl(const IRECT& bounds, int paramIdx, const IText&
   SetParamIdx(paramIdx);
   mIgnoreMouse = false;
   mDblAsSingleClick = true;
+  mWantsKeyFocus = true;
 }
 
 std::string ICaptionControl::GetCaptionStr() const
@@ -50,4 +51,12 @@ void ICaptionControl::OnMouseDown(float, float, const IMouseMod& mod)
 {
   if (mod.L || mod.R)
     PromptUserInput(mRECT);
+}
+
+bool ICaptionControl::OnFocusKeyDown(const IKeyPress& key)
+{
+  if (!IsClickKey(key))
+    return ITextControl::OnFocusKeyDown(key);
+  PromptUserInput(mRECT);
+  return true;
 }

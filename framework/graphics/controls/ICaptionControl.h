@@ -1,7 +1,8 @@
 #pragma once
 // Shows a parameter's display text (and, when asked, a space and its unit label, unless the
 // display text already ends with it). A click asks for a new value: a menu of the display texts
-// for an enumeration, a text entry otherwise.
+// for an enumeration, a text entry otherwise. With the keyboard focus Space and Return ask the same
+// way, and the arrows step the parameter.
 
 #include "framework/graphics/controls/ITextControl.h"
 
@@ -13,6 +14,7 @@ public:
 
   void Draw(IGraphics& g) override;
   void OnMouseDown(float x, float y, const IMouseMod& mod) override;
+  bool OnFocusKeyDown(const IKeyPress& key) override;
   void SetValueFromDelegate(double value, int valIdx = 0) override;
   // The text shown for the parameter's current value.
   std::string GetCaptionStr() const;

@@ -8,12 +8,22 @@ IEditableTextControl::IEditableTextControl(const IRECT& bounds, const char* str,
 {
   mIgnoreMouse = false;
   mDblAsSingleClick = true;
+  mWantsKeyFocus = true;
 }
 
 void IEditableTextControl::OnMouseDown(float, float, const IMouseMod&)
 {
   if (GetUI())
     GetUI()->CreateTextEntry(*this, mText, mRECT, GetStr().c_str());
+}
+
+bool IEditableTextControl::OnFocusKeyDown(const IKeyPress& key)
+{
+  if (!IsClickKey(key))
+    return false;
+  // A click at the centre: a class that opens the entry its own way (OnMouseDown) keeps it.
+  OnMouseDown(mRECT.MW(), mRECT.MH(), {.L = true});
+  return true;
 }
 
 void IEditableTextControl::OnTextEntryCompletion(const char* str, int)

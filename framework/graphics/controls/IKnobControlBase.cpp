@@ -7,6 +7,7 @@
 IKnobControlBase::IKnobControlBase(const IRECT& bounds, int paramIdx, EDirection direction, double gearing)
   : IControl(bounds, paramIdx), mDirection(direction), mGearing(gearing > 0.0 ? gearing : kDefaultGearing)
 {
+  mWantsKeyFocus = true;
 }
 
 void IKnobControlBase::OnMouseDown(float, float, const IMouseMod&)

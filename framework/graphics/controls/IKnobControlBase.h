@@ -2,7 +2,8 @@
 // What every knob shares: a drag changes the value by the pointer's travel over the knob's
 // own size divided by the gearing (gearing 4: four heights of vertical travel for the full
 // range, up increasing), fine control (shift or control) ten times slower, the wheel in small
-// steps, a double click back to the default. The pointer is hidden while dragging.
+// steps, a double click back to the default. The pointer is hidden while dragging. With the
+// keyboard focus the keys step it (IControl::OnFocusKeyDown).
 
 #include "framework/graphics/IControl.h"
 

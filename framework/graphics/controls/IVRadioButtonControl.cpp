@@ -13,6 +13,7 @@ IVRadioButtonControl::IVRadioButtonControl(const IRECT& bounds, int paramIdx, co
   if (mOptions.empty())
     mOptions.emplace_back("");
   mDblAsSingleClick = true;
+  mWantsKeyFocus = true;
   AttachIControl(this, label);
   SetShape(shape);
   OnResize();
@@ -45,6 +46,16 @@ void IVRadioButtonControl::OnMouseDown(float x, float y, const IMouseMod&)
       return;
     }
   }
+}
+
+bool IVRadioButtonControl::OnFocusKeyDown(const IKeyPress& key)
+{
+  if (!IsClickKey(key))
+    return IControl::OnFocusKeyDown(key);
+  const int n = NOptions();
+  if (n > 1)
+    SetValueFromUserInput(static_cast<double>((GetSelectedIdx() + 1) % n) / static_cast<double>(n - 1));
+  return true;
 }
 
 void IVRadioButtonControl::Draw(IGraphics& g)

@@ -1,7 +1,8 @@
 #pragma once
 // A choice among options, each an equal part of the clickable area laid out horizontally or
 // vertically: a button (circle or square of buttonSize) and the option's text. A click on a part
-// picks that option: value index / (options - 1).
+// picks that option: value index / (options - 1). With the keyboard focus, Space and Return pick
+// the next option (wrapping round) and the arrows step through them without wrapping.
 
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ public:
   void Draw(IGraphics& g) override;
   void OnResize() override;
   void OnMouseDown(float x, float y, const IMouseMod& mod) override;
+  bool OnFocusKeyDown(const IKeyPress& key) override;
 
   int NOptions() const { return static_cast<int>(mOptions.size()); }
   // The option the value selects, and the part of the bounds option i takes.

@@ -71,6 +71,7 @@ struct IGraphicsX11Window::Impl
   bool closeShortcuts = false;
   Cursor hiddenCursor = 0;
   cairo_surface_t* surface = nullptr;
+  bool mapped = true; // no frames while unmapped (Hide)
   std::function<void()> timerFunc;
   double timerPeriodMs = kTimerPeriodMs;
   double nextTimerMs = 0.0;
@@ -180,6 +181,27 @@ void IGraphicsX11Window::SetCloseShortcuts(bool enabled) { mImpl->closeShortcuts
 
 bool IGraphicsX11Window::HasInputMethod() const { return mImpl->input->IsOpen(); }
 
+int IGraphicsX11Window::ConnectionFd() const { return ConnectionNumber(mImpl->display); }
+
+void IGraphicsX11Window::Show()
+{
+  if (!mOpen)
+    return;
+  XMapWindow(mImpl->display, mWindow);
+  XFlush(mImpl->display);
+  mImpl->mapped = true;
+}
+
+// The controls that change meanwhile stay dirty: the first frame after Show draws them.
+void IGraphicsX11Window::Hide()
+{
+  if (!mOpen)
+    return;
+  XUnmapWindow(mImpl->display, mWindow);
+  XFlush(mImpl->display);
+  mImpl->mapped = false;
+}
+
 void IGraphicsX11Window::SetTimerFunction(std::function<void()> func, int periodMs)
 {
   mImpl->timerFunc = std::move(func);
@@ -219,7 +241,7 @@ void IGraphicsX11Window::Blit(int x, int y, int w, int h)
 
 void IGraphicsX11Window::DrawFrameIfDue(double nowMs)
 {
-  if (nowMs < mImpl->nextFrameMs)
+  if (!mImpl->mapped || nowMs < mImpl->nextFrameMs)
     return;
   const double period = 1000.0 / mImpl->graphics->FPS();
   mImpl->nextFrameMs = std::max(mImpl->nextFrameMs + period, nowMs - period);
@@ -334,16 +356,24 @@ void IGraphicsX11Window::HandleEvent(void* ev)
   }
 }
 
-bool IGraphicsX11Window::Step()
+// XPending sends the buffered requests and reads what the socket holds without blocking; the
+// loop ends with Xlib's queue empty. A closed window's events are read and dropped, so a host's
+// loop does not find the descriptor readable again and again.
+void IGraphicsX11Window::HandlePendingEvents()
 {
   Display* display = mImpl->display;
-  while (mOpen && XPending(display) > 0)
+  while (XPending(display) > 0)
   {
     XEvent event;
     XNextEvent(display, &event);
-    if (!mImpl->input->Filter(event))
+    if (mOpen && !mImpl->input->Filter(event))
       HandleEvent(&event);
   }
+}
+
+bool IGraphicsX11Window::Step()
+{
+  HandlePendingEvents();
   if (!mOpen || mQuit)
     return false;
   const double now = NowMs();
@@ -353,7 +383,10 @@ bool IGraphicsX11Window::Step()
     mImpl->timerFunc();
   }
   DrawFrameIfDue(now);
-  return true;
+  // Replies to the frame's requests (cairo's) bring the events that came meanwhile into Xlib's
+  // queue, where the descriptor no longer shows them: they are handled now, not on the next tick.
+  HandlePendingEvents();
+  return mOpen && !mQuit;
 }
 
 double IGraphicsX11Window::NextWakeMs() const

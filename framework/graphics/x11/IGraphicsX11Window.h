@@ -8,6 +8,11 @@
 // Xlib's error handler is process-wide: the window installs its own while it is open and puts
 // back the one it found (a host's) when it is destroyed.
 //
+// A host's run loop drives an embedded window without a thread of its own: it watches
+// ConnectionFd and calls Step when it is readable, and calls Step from its timer for the ticks and
+// frames; after Step no event waits in Xlib's queue, so a readable descriptor is the only sign of
+// new ones.
+//
 // One thread: the one that opened the window runs Step or Run. The window refers to its context:
 // destroy the window before the editor closes. A program showing a plug-in's editor:
 //
@@ -40,8 +45,9 @@ public:
   void SetResizeFunction(std::function<void(int pixelWidth, int pixelHeight)> func) { mResizeFunc = std::move(func); }
   // Called every periodMs from the loop (the plug-in's timer tick).
   void SetTimerFunction(std::function<void()> func, int periodMs);
-  // Handles the pending events and runs the timer and a frame when they are due; never blocks.
-  // False once the window was closed (by the user, or its parent went away).
+  // Handles the pending events and runs the timer and a frame when they are due (no frame while
+  // hidden); never blocks. Returns with Xlib's event queue empty. False once the window was closed
+  // (by the user, or its parent went away); the events that still come are then read and dropped.
   bool Step();
   // Steps until the window closes or Quit is called, sleeping between events and frames.
   void Run();
@@ -53,6 +59,13 @@ public:
   bool HasInputMethod() const;
   bool IsOpen() const { return mOpen && !mQuit; }
 
+  // The X connection's file descriptor, readable when events arrive, for a host's loop to watch.
+  // Valid while the window exists.
+  int ConnectionFd() const;
+  // Maps and unmaps the window (Open maps it).
+  void Show();
+  void Hide();
+
   unsigned long WindowId() const { return mWindow; }
   float GetScreenScale() const;
 
@@ -60,6 +73,7 @@ private:
   struct Impl;
   explicit IGraphicsX11Window(std::unique_ptr<Impl> impl);
   void HandleEvent(void* event);
+  void HandlePendingEvents();
   void Blit(int x, int y, int w, int h);
   void DrawFrameIfDue(double nowMs);
   void OnGraphicsResized(int pixelWidth, int pixelHeight);

@@ -19,7 +19,13 @@ int VirtualKey(unsigned long keysym)
     case XK_BackSpace: return kVK_BACK;
     case XK_Delete:
     case XK_KP_Delete: return kVK_DELETE;
-    case XK_Tab: return kVK_TAB;
+    case XK_Tab:
+    case XK_ISO_Left_Tab: return kVK_TAB; // Shift+Tab gives ISO_Left_Tab in most layouts
+    case XK_space: return kVK_SPACE;
+    case XK_Prior:
+    case XK_KP_Prior: return kVK_PRIOR;
+    case XK_Next:
+    case XK_KP_Next: return kVK_NEXT;
     case XK_Left:
     case XK_KP_Left: return kVK_LEFT;
     case XK_Right:
@@ -40,7 +46,7 @@ int VirtualKey(unsigned long keysym)
 IKeyPress KeyPressFromKeysym(unsigned long keysym, unsigned int state)
 {
   IKeyPress key(VirtualKey(keysym), "", (state & ShiftMask) != 0, (state & ControlMask) != 0, (state & Mod1Mask) != 0);
-  if (key.VK != kVK_NONE)
+  if (key.VK != kVK_NONE && key.VK != kVK_SPACE)
     return key;
   // Latin-1 keysyms are their code points; Unicode keysyms carry theirs below 0x01000000.
   unsigned long cp = 0;

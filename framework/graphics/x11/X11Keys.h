@@ -1,5 +1,6 @@
 #pragma once
-// An X key press as the controls see it: the virtual key for keys they handle, else the typed text.
+// An X key press as the controls see it: the virtual key for keys they handle, else the typed text
+// (Space is both: a key for the focused control and a space in a text entry).
 
 #include <string_view>
 #include <vector>

@@ -1,8 +1,9 @@
 // The X11 window under a private Xvfb server: xdotool clicks, drags, double-clicks and types into
-// a window and the controls' parameters follow; layouts, dead keys and compose type through the
-// input method; Control+Q and Control+W close a window that asks for it; the corner resizer
-// resizes the real window; the window embeds into a parent and notices when the parent goes;
-// Xft.dpi sets the screen scale. Skipped when Xvfb or xdotool is not installed.
+// a window and the controls' parameters follow; the keyboard moves the focus ring and steps the
+// focused control; layouts, dead keys and compose type through the input method; Control+Q and
+// Control+W close a window that asks for it; the corner resizer resizes the real window; the
+// window embeds into a parent and notices when the parent goes; Xft.dpi sets the screen scale.
+// Skipped when Xvfb or xdotool is not installed.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -71,6 +72,10 @@ TEST(X11Keys, TypedTextGivesOnePressPerCharacterAndKeysKeepTheirMeaning)
     {XK_a, ControlMask, "\x01", {"0:a"}},       // shortcuts see the letter
     {XK_eacute, 0, "", {"0:é"}},                // no input method: the keysym's own text
     {XK_F1, 0, "", {"0:"}},
+    {XK_ISO_Left_Tab, ShiftMask, "", {"9:"}},    // Shift+Tab
+    {XK_space, 0, " ", {"32: "}},               // a key for a focused control, and text in an entry
+    {XK_Prior, 0, "", {"33:"}},
+    {XK_KP_Next, 0, "", {"34:"}},
   };
   for (const Case& c : cases)
   {
@@ -187,6 +192,39 @@ TEST_F(X11Window, ClicksDragsAndTypingReachTheControls)
   XDo(*window, {"key", "--window", std::to_string(window->WindowId()), "minus", "6", "Return"});
   EXPECT_EQ(Value(kTestGain), -6.0);
   EXPECT_GT(ticks, 5);
+}
+
+TEST_F(X11Window, TheKeyboardMovesTheFocusAndStepsTheFocusedControl)
+{
+  Attach(new IBSwitchControl(10, 10, TwoFrames(), kTestSwitch));
+  Attach(new IBKnobControl(IRECT(60, 20, 100, 60), IBitmap(), kTestGain));
+  Attach(new ICaptionControl(IRECT(110, 20, 170, 40), kTestGain));
+  plug.SendCurrentParamValuesFromDelegate();
+  g->SetFocusRingStyle(IColor(255, 0, 255, 0), 2.f, 2.f);
+  auto window = OpenWindow();
+  ASSERT_NE(window, nullptr);
+  const std::string id = std::to_string(window->WindowId());
+
+  XDo(*window, Join({At(*window, 190, 90), {"key", "--delay", "30", "Tab", "space", "Tab", "Up", "Prior"}}));
+  EXPECT_EQ(Value(kTestSwitch), 1);
+  EXPECT_NEAR(Value(kTestGain), 4.0, 1e-9); // 0.36 dB onto 0.4, then 3.6 dB more
+  // The ring on screen: a green circle round the knob, its line 1 to 3 points above the knob.
+  {
+    Display* d = XOpenDisplay(server->Display().c_str());
+    XImage* image = XGetImage(d, window->WindowId(), 80, 17, 1, 1, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(XGetPixel(image, 0, 0) & 0xFFFFFF, 0x00FF00u);
+    XDestroyImage(image);
+    XCloseDisplay(d);
+  }
+  // Shift+Tab comes as ISO_Left_Tab; Page Down on the keypad; Return opens the caption's entry.
+  XDo(*window,
+      {"key", "--delay", "30", "shift+Tab", "space", "Tab", "Tab", "KP_Next", "Return", "minus", "6", "Return"});
+  EXPECT_EQ(Value(kTestSwitch), 0);
+  EXPECT_NEAR(Value(kTestGain), -6.0, 1e-9);
+  EXPECT_FALSE(g->IsTextEntryOpen());
+  XDo(*window, {"key", "Escape"});
+  EXPECT_EQ(g->GetFocusedControl(), nullptr);
 }
 
 TEST_F(X11Window, LayoutsDeadKeysAndComposeTypeThroughTheInputMethodInAnyProgramLocale)

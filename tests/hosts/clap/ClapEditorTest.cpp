@@ -1,7 +1,8 @@
 // Tidelark.clap's editor as a CLAP host shows it: the test host makes a parent window on a private
 // Xvfb server, calls the gui extension in the order hosts do (is_api_supported, create, set_scale,
-// can_resize, get_size, set_parent, show) and drives the timer the plug-in registered; xdotool
-// drags a knob. Skipped when Xvfb or xdotool is missing.
+// can_resize, get_size, set_parent, show) and runs its loop on the timer and the X connection's
+// descriptor that the plug-in registered; xdotool drags a knob, handled through the descriptor
+// alone. Skipped when Xvfb or xdotool is missing.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "plugin/Parameters.h"
@@ -93,17 +93,24 @@ protected:
     ASSERT_TRUE(Gui().set_parent(Plugin(), &window));
     ASSERT_TRUE(Gui().show(Plugin()));
     EXPECT_EQ(mInstance->TimerCount(), 1u);
+    EXPECT_EQ(mInstance->FdCount(), 1u); // the editor's X connection
   }
 
-  // The host's timer for ms milliseconds, at the editor's 20 ms.
-  void RunTimers(int ms)
+  // The host's loop for ms milliseconds: its timers unless mTimersOff, and the descriptors.
+  void RunLoop(int ms) { mInstance->RunLoop(ms, !mTimersOff); }
+
+  // The editor window's map state once it is `wanted` (the plug-in's requests reach the server on
+  // their own connection), or what it is after a second.
+  int MapStateOnceItIs(int wanted)
   {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end)
+    XWindowAttributes attributes{};
+    for (int i = 0; i < 100 && attributes.map_state != wanted; ++i)
     {
-      mInstance->TickTimers();
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      RunLoop(10);
+      if (!XGetWindowAttributes(mDisplay, EditorWindow(), &attributes))
+        return -1;
     }
+    return attributes.map_state;
   }
 
   // The parent's child windows.
@@ -140,7 +147,7 @@ protected:
     return pixels;
   }
 
-  // Runs xdotool on the editor's window, driving the host's timer until it is done.
+  // Runs xdotool on the editor's window, running the host's loop until it is done.
   void XDo(std::vector<std::string> args)
   {
     args.insert(args.begin(), "/usr/bin/xdotool");
@@ -148,11 +155,8 @@ protected:
     ASSERT_GT(pid, 0);
     int status = 0;
     while (::waitpid(pid, &status, WNOHANG) == 0)
-    {
-      mInstance->TickTimers();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    RunTimers(100);
+      RunLoop(5);
+    RunLoop(100);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   std::vector<std::string> At(int x, int y) const
@@ -165,6 +169,7 @@ protected:
   Display* mDisplay = nullptr;
   Window mParent = 0;
   std::unique_ptr<ClapInstance> mInstance;
+  bool mTimersOff = false;
 };
 
 TEST_F(ClapEditor, OffersOnlyAnEmbeddedX11Window)
@@ -186,8 +191,8 @@ TEST_F(ClapEditor, OffersOnlyAnEmbeddedX11Window)
 
 // Opened and closed 50 times: the editor is a mapped child of the host's window at the size it
 // reported; sizes the host asks for keep the editor's aspect within its scale limits (0.5 to 4),
-// and the scale is stored in "Plugin Scale" (1 to 2) on the next tick; destroy takes the window
-// and the timer away.
+// and the scale is stored in "Plugin Scale" (1 to 2) on the next tick; hide unmaps the window and
+// show maps it again; destroy takes the window, the timer and the watched descriptor away.
 TEST_F(ClapEditor, EmbedsResizesAndClosesManyTimes)
 {
   struct SizeCase
@@ -211,7 +216,7 @@ TEST_F(ClapEditor, EmbedsResizesAndClosesManyTimes)
   {
     SCOPED_TRACE(cycle);
     Open();
-    RunTimers(40);
+    RunLoop(40);
     const Window editor = EditorWindow();
     ASSERT_NE(editor, 0u);
     XWindowAttributes attributes;
@@ -234,7 +239,7 @@ TEST_F(ClapEditor, EmbedsResizesAndClosesManyTimes)
         EXPECT_EQ(w, c.w);
         EXPECT_EQ(h, c.h);
         ASSERT_TRUE(Gui().set_size(Plugin(), w, h));
-        RunTimers(40);
+        RunLoop(40);
         uint32_t gotW = 0, gotH = 0;
         ASSERT_TRUE(Gui().get_size(Plugin(), &gotW, &gotH));
         EXPECT_EQ(gotW, c.w);
@@ -248,20 +253,28 @@ TEST_F(ClapEditor, EmbedsResizesAndClosesManyTimes)
       EXPECT_EQ(mInstance->RequestedWidth(), 0u);
     }
 
-    ASSERT_TRUE(Gui().hide(Plugin()));
+    for (const bool shown : {false, true, false})
+    {
+      ASSERT_TRUE(shown ? Gui().show(Plugin()) : Gui().hide(Plugin()));
+      EXPECT_EQ(MapStateOnceItIs(shown ? IsViewable : IsUnmapped), shown ? IsViewable : IsUnmapped);
+    }
     Gui().destroy(Plugin());
     XSync(mDisplay, False);
     EXPECT_TRUE(Children().empty());
     EXPECT_EQ(mInstance->TimerCount(), 0u);
+    EXPECT_EQ(mInstance->FdCount(), 0u);
   }
 }
 
 // A drag on the left threshold knob reaches the host as a gesture begin, values and a gesture
-// end, through the flush the plug-in asked for; the last value is the instance's.
+// end, through the flush the plug-in asked for; the last value is the instance's. The host's
+// timer stands still meanwhile: the editor handles the pointer's events when its descriptor is
+// readable.
 TEST_F(ClapEditor, KnobDragReachesTheHostAsOneGesture)
 {
   Open();
-  RunTimers(100);
+  RunLoop(100);
+  mTimersOff = true;
   const double before = mInstance->Value(kLThreshold);
   const int flushesBefore = mInstance->FlushRequests();
   // The knob's face spans 107..207 x 170..270.
@@ -303,7 +316,7 @@ TEST_F(ClapEditor, KnobDragReachesTheHostAsOneGesture)
 TEST_F(ClapEditor, CornerResizerAsksTheHostForTheNewSize)
 {
   Open();
-  RunTimers(100);
+  RunLoop(100);
   auto drag = At(890, 490);
   for (const auto& part : {std::vector<std::string>{"mousedown", "1"}, At(980, 540), At(1068, 594),
                            std::vector<std::string>{"mouseup", "1"}})
@@ -326,11 +339,11 @@ TEST_F(ClapEditor, CornerResizerAsksTheHostForTheNewSize)
 TEST_F(ClapEditor, HostValuesReachTheEditor)
 {
   Open();
-  RunTimers(150);
+  RunLoop(150);
   const std::vector<unsigned long> before = Pixels(99, 156, 122, 128);
   ASSERT_FALSE(before.empty());
   mInstance->Flush({{0, static_cast<clap_id>(kLThreshold), 20.0}});
-  RunTimers(150);
+  RunLoop(150);
   EXPECT_NE(Pixels(99, 156, 122, 128), before);
   // The host destroys the instance with the editor open: the window goes with it.
   mInstance.reset();

@@ -1,8 +1,10 @@
 #include "tests/hosts/clap/ClapHost.h"
 
 #include <dlfcn.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 ClapModule::ClapModule(const std::string& path)
@@ -45,18 +47,48 @@ const clap_host_params_t ClapInstance::kHostParams = {
 };
 
 const clap_host_timer_support_t ClapInstance::kHostTimers = {
-  [](const clap_host_t* host, uint32_t, clap_id* id) {
+  [](const clap_host_t* host, uint32_t periodMs, clap_id* id) {
     ClapInstance& self = Self(host);
+    if (!id || periodMs == 0)
+      return false;
     *id = self.mNextTimerId++;
-    self.mTimers.push_back(*id);
+    const std::chrono::milliseconds period(periodMs);
+    self.mTimers.push_back({*id, period, std::chrono::steady_clock::now() + period});
     return true;
   },
   [](const clap_host_t* host, clap_id id) {
     auto& timers = Self(host).mTimers;
-    const auto found = std::find(timers.begin(), timers.end(), id);
+    const auto found = std::find_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.id == id; });
     if (found == timers.end())
       return false;
     timers.erase(found);
+    return true;
+  },
+};
+
+// A descriptor is registered once; modify and unregister only a registered one.
+const clap_host_posix_fd_support_t ClapInstance::kHostFds = {
+  [](const clap_host_t* host, int fd, clap_posix_fd_flags_t flags) {
+    auto& fds = Self(host).mFds;
+    if (fd < 0 || flags == 0 || std::any_of(fds.begin(), fds.end(), [&](const Fd& f) { return f.fd == fd; }))
+      return false;
+    fds.push_back({fd, flags});
+    return true;
+  },
+  [](const clap_host_t* host, int fd, clap_posix_fd_flags_t flags) {
+    auto& fds = Self(host).mFds;
+    const auto found = std::find_if(fds.begin(), fds.end(), [&](const Fd& f) { return f.fd == fd; });
+    if (found == fds.end() || flags == 0)
+      return false;
+    found->flags = flags;
+    return true;
+  },
+  [](const clap_host_t* host, int fd) {
+    auto& fds = Self(host).mFds;
+    const auto found = std::find_if(fds.begin(), fds.end(), [&](const Fd& f) { return f.fd == fd; });
+    if (found == fds.end())
+      return false;
+    fds.erase(found);
     return true;
   },
 };
@@ -111,6 +143,8 @@ ClapInstance::ClapInstance(const clap_plugin_entry_t& entry)
   mGui = static_cast<const clap_plugin_gui_t*>(mPlugin->get_extension(mPlugin, CLAP_EXT_GUI));
   mTimerSupport =
     static_cast<const clap_plugin_timer_support_t*>(mPlugin->get_extension(mPlugin, CLAP_EXT_TIMER_SUPPORT));
+  mFdSupport =
+    static_cast<const clap_plugin_posix_fd_support_t*>(mPlugin->get_extension(mPlugin, CLAP_EXT_POSIX_FD_SUPPORT));
   mEvents.reserve(4096);
   mSent.reserve(4096);
   mAllSent.reserve(4096);
@@ -132,17 +166,51 @@ const void* ClapInstance::HostExtension(const clap_host_t*, const char* id)
     return &kHostTimers;
   if (std::strcmp(id, CLAP_EXT_GUI) == 0)
     return &kHostGui;
+  if (std::strcmp(id, CLAP_EXT_POSIX_FD_SUPPORT) == 0)
+    return &kHostFds;
   return nullptr;
 }
 
-// A copy: a tick may register or unregister timers.
-void ClapInstance::TickTimers()
+// A callback may register or unregister timers and descriptors (its own among them): each is
+// looked up again before its call, and the lists are read afresh on every turn.
+void ClapInstance::RunLoop(int ms, bool withTimers)
 {
-  if (!mTimerSupport)
-    return;
-  const std::vector<clap_id> timers = mTimers;
-  for (const clap_id id : timers)
-    mTimerSupport->on_timer(mPlugin, id);
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+  for (Clock::time_point now = Clock::now(); now < end; now = Clock::now())
+  {
+    Clock::time_point wake = end;
+    if (withTimers)
+      for (const Timer& t : mTimers)
+        wake = std::min(wake, t.next);
+    std::vector<pollfd> fds;
+    for (const Fd& f : mFds)
+      fds.push_back({f.fd, static_cast<short>(((f.flags & CLAP_POSIX_FD_READ) ? POLLIN : 0) |
+                                              ((f.flags & CLAP_POSIX_FD_WRITE) ? POLLOUT : 0)),
+                     0});
+    const double waitMs = std::chrono::duration<double, std::milli>(wake - now).count();
+    ::poll(fds.data(), fds.size(), std::max(0, static_cast<int>(std::ceil(waitMs))));
+    for (const pollfd& p : fds)
+    {
+      const clap_posix_fd_flags_t ready = ((p.revents & POLLIN) ? CLAP_POSIX_FD_READ : 0) |
+                                          ((p.revents & POLLOUT) ? CLAP_POSIX_FD_WRITE : 0) |
+                                          ((p.revents & (POLLERR | POLLHUP)) ? CLAP_POSIX_FD_ERROR : 0);
+      if (ready && mFdSupport && std::any_of(mFds.begin(), mFds.end(), [&](const Fd& f) { return f.fd == p.fd; }))
+        mFdSupport->on_fd(mPlugin, p.fd, ready);
+    }
+    if (!withTimers || !mTimerSupport)
+      continue;
+    std::vector<clap_id> due;
+    for (Timer& t : mTimers)
+      if (Clock::now() >= t.next)
+      {
+        t.next = std::max(t.next + t.period, Clock::now());
+        due.push_back(t.id);
+      }
+    for (const clap_id id : due)
+      if (std::any_of(mTimers.begin(), mTimers.end(), [&](const Timer& t) { return t.id == id; }))
+        mTimerSupport->on_timer(mPlugin, id);
+  }
 }
 
 uint32_t ClapInstance::InSize(const clap_input_events_t* list)

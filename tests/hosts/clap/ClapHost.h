@@ -1,7 +1,9 @@
 #pragma once
 // A small CLAP host for the tests: loads a plug-in library (or takes an entry linked in), makes
-// instances, and hands them audio with events in the order hosts do.
+// instances, and hands them audio with events in the order hosts do; its main-thread loop serves
+// the timers and the file descriptors the plug-in registers.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +16,8 @@
 #include <clap/ext/state.h>
 #include <clap/ext/timer-support.h>
 #include <clap/plugin-factory.h>
+
+#include "framework/clap/CLAPPosixFdSupport.h"
 
 // The library at path, loaded with dlopen; its entry is initialised and deinitialised.
 class ClapModule
@@ -85,9 +89,13 @@ public:
   // How often the plug-in asked for a flush.
   int FlushRequests() const { return mFlushRequests; }
 
-  // The host's timers (timer-support): the ones registered now, and one tick of each.
+  // The host's timers (timer-support) and watched descriptors (posix-fd-support) registered now.
   size_t TimerCount() const { return mTimers.size(); }
-  void TickTimers();
+  size_t FdCount() const { return mFds.size(); }
+  // The host's main-thread loop for ms milliseconds, as hosts run it: it sleeps in poll on the
+  // registered descriptors until the next timer is due, calls on_fd for each ready one and
+  // on_timer for each timer at its period. Without timers, only the descriptors wake it.
+  void RunLoop(int ms, bool withTimers = true);
   // The last size the plug-in asked the host for (gui.request_resize), or 0 x 0.
   uint32_t RequestedWidth() const { return mRequestedWidth; }
   uint32_t RequestedHeight() const { return mRequestedHeight; }
@@ -102,6 +110,7 @@ private:
   static ClapInstance& Self(const clap_host_t* host) { return *static_cast<ClapInstance*>(host->host_data); }
   static const clap_host_params_t kHostParams;
   static const clap_host_timer_support_t kHostTimers;
+  static const clap_host_posix_fd_support_t kHostFds;
   static const clap_host_gui_t kHostGui;
   static uint32_t InSize(const clap_input_events_t* list);
   static const clap_event_header_t* InGet(const clap_input_events_t* list, uint32_t index);
@@ -116,7 +125,20 @@ private:
   const clap_plugin_latency_t* mLatency = nullptr;
   const clap_plugin_gui_t* mGui = nullptr;
   const clap_plugin_timer_support_t* mTimerSupport = nullptr;
-  std::vector<clap_id> mTimers;
+  const clap_plugin_posix_fd_support_t* mFdSupport = nullptr;
+  struct Timer
+  {
+    clap_id id;
+    std::chrono::milliseconds period;
+    std::chrono::steady_clock::time_point next;
+  };
+  std::vector<Timer> mTimers;
+  struct Fd
+  {
+    int fd;
+    clap_posix_fd_flags_t flags;
+  };
+  std::vector<Fd> mFds;
   clap_id mNextTimerId = 1;
   int mFlushRequests = 0;
   uint32_t mRequestedWidth = 0;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/clap/CLAPTailAndRender.h"
 #include "hosts/cli/DemoSignal.h"
 #include "plugin/Parameters.h"
 #include "tests/hosts/clap/ClapTestSupport.h"
@@ -105,6 +106,17 @@ TEST_F(ClapPluginTest, DescribesItselfAndOffersItsExtensions)
   ASSERT_NE(instance.Ports(), nullptr);
   EXPECT_EQ(instance.Plugin()->get_extension(instance.Plugin(), "clap.no-such-extension"), nullptr);
   EXPECT_EQ(instance.Latency()->get(instance.Plugin()), 0u);
+  // No tail; offline renders as in real time.
+  const auto* tail = static_cast<const clap_plugin_tail_t*>(instance.Plugin()->get_extension(instance.Plugin(), CLAP_EXT_TAIL));
+  ASSERT_NE(tail, nullptr);
+  EXPECT_EQ(tail->get(instance.Plugin()), 0u);
+  const auto* render =
+    static_cast<const clap_plugin_render_t*>(instance.Plugin()->get_extension(instance.Plugin(), CLAP_EXT_RENDER));
+  ASSERT_NE(render, nullptr);
+  EXPECT_FALSE(render->has_hard_realtime_requirement(instance.Plugin()));
+  EXPECT_TRUE(render->set(instance.Plugin(), CLAP_RENDER_OFFLINE));
+  EXPECT_TRUE(render->set(instance.Plugin(), CLAP_RENDER_REALTIME));
+  EXPECT_FALSE(render->set(instance.Plugin(), 7));
 
   // Main stereo in, stereo side-chain in, main stereo out.
   const clap_plugin_audio_ports_t& ports = *instance.Ports();

@@ -1,9 +1,11 @@
 // tidelark live on a private JACK server with the dummy backend: the audio a recorder hears is the
-// offline render's, the devices are listed, a missing device, a refused rate and a server that
-// stops while the tool runs each end it with a message, the state is kept between runs (a
-// corrupt state file included), a second signal ends an exit that is stuck, and what is changed
-// in the editor's window (under a private Xvfb, driven by xdotool) is there at the next start.
-// Skipped when jackd (or, for the window, Xvfb or xdotool) is missing.
+// offline render's, the client's ports are named for what they carry (as jack_lsp lists them) and
+// a key on its side-chain ports compresses, the devices are listed, a missing device, a refused
+// rate and a server that stops while the tool runs each end it with a message, the state is kept
+// between runs (a corrupt state file included), a second signal ends an exit that is stuck, and
+// what is changed in the editor's window (under a private Xvfb, driven by xdotool) is there at
+// the next start. Skipped when jackd (or, for the window, Xvfb or xdotool) is missing. Without a
+// sound server the sound libraries' own messages stay off stderr unless --verbose asks for them.
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -23,6 +25,7 @@
 #include "tests/hosts/cli/TestAudio.h"
 #include "tests/hosts/live/JackCapture.h"
 #include "tests/hosts/live/JackServer.h"
+#include "tests/hosts/live/JackTone.h"
 #include "tests/hosts/live/LiveTool.h"
 
 namespace
@@ -74,6 +77,48 @@ protected:
   std::unique_ptr<JackServer> mServer;
   std::unique_ptr<LiveTool> mTool;
 };
+
+// Runs args on the display in env; the output, or empty when it fails.
+std::string CaptureOn(const std::vector<std::string>& args, std::vector<std::string> env);
+
+// The process's environment with entry ("NAME=value") in place of its own.
+std::vector<std::string> EnvironmentWith(const std::string& entry)
+{
+  std::vector<std::string> env{entry};
+  for (char** e = environ; *e; ++e)
+    if (std::string(*e).compare(0, entry.find('=') + 1, entry, 0, entry.find('=') + 1) != 0)
+      env.emplace_back(*e);
+  return env;
+}
+
+// The lines jack_lsp -c prints for the client's ports: each port, then the ports connected to it.
+std::string ListedPorts(const JackServer& server, const std::string& client)
+{
+  const std::string listing =
+    CaptureOn({"/usr/bin/jack_lsp", "-s", server.Name(), "-c"}, EnvironmentWith("JACK_NO_START_SERVER=1"));
+  std::string ports;
+  bool inClient = false;
+  for (size_t at = 0; at < listing.size();)
+  {
+    const size_t end = std::min(listing.find('\n', at), listing.size());
+    const std::string line = listing.substr(at, end - at);
+    if (!line.empty() && line.front() != ' ')
+      inClient = line.compare(0, client.size() + 1, client + ":") == 0;
+    if (inClient)
+      ports += line + "\n";
+    at = end + 1;
+  }
+  return ports;
+}
+
+// The root mean square of samples from the middle of a recording on.
+double MiddleRms(const std::vector<float>& samples)
+{
+  double sum = 0.0;
+  for (size_t i = samples.size() / 2; i < samples.size(); ++i)
+    sum += static_cast<double>(samples[i]) * samples[i];
+  return std::sqrt(sum / static_cast<double>(samples.size() - samples.size() / 2));
+}
 
 // Ten seconds that never repeat: a sweep with a changing level and a little noise, so a stretch
 // of the output can only be found at one place in the render.
@@ -161,6 +206,75 @@ TEST_F(LiveWithJack, WhatARecorderHearsIsTheOfflineRender)
     }
   EXPECT_EQ(mismatches, 0u) << "largest difference " << worst << " over " << compared << " frames from frame "
                             << offset;
+}
+
+TEST_F(LiveWithJack, NamesItsPortsForWhatTheyCarry)
+{
+  if (!Installed("/usr/bin/jack_lsp"))
+    GTEST_SKIP() << "jack_lsp is not installed";
+  JackCapture observer(*mServer, 0);
+  ASSERT_TRUE(observer.Connected());
+  // The live input: its ports connected from the device's capture ports, the outputs to its
+  // playback ports, the side-chain left to the user.
+  ASSERT_FALSE(StartRunning({}, observer).empty()) << mTool->Err();
+  EXPECT_EQ(ListedPorts(*mServer, "Tidelark"), "Tidelark:in_l\n"
+                                                "   system:capture_1\n"
+                                                "Tidelark:in_r\n"
+                                                "   system:capture_2\n"
+                                                "Tidelark:sc_l\n"
+                                                "Tidelark:sc_r\n"
+                                                "Tidelark:out_l\n"
+                                                "   system:playback_1\n"
+                                                "Tidelark:out_r\n"
+                                                "   system:playback_2\n");
+  ASSERT_TRUE(StopsCleanly()) << mTool->Err();
+
+  // A file in place of the live input: no input ports.
+  const std::string input = mTool->Path("in.wav");
+  WriteTestAudio(input, MakeTestSignal(2, JackServer::kRateHz, 0.5));
+  ASSERT_FALSE(StartRunning({"--input", input}, observer).empty()) << mTool->Err();
+  EXPECT_EQ(ListedPorts(*mServer, "Tidelark"), "Tidelark:sc_l\n"
+                                                "Tidelark:sc_r\n"
+                                                "Tidelark:out_l\n"
+                                                "   system:playback_1\n"
+                                                "Tidelark:out_r\n"
+                                                "   system:playback_2\n");
+  EXPECT_TRUE(StopsCleanly()) << mTool->Err();
+  EXPECT_EQ(mTool->Err(), "") << "nothing but the tool's own messages, and it had none";
+}
+
+TEST_F(LiveWithJack, AKeyOnTheSideChainPortsCompresses)
+{
+  // A steady tone through strips that hear only their key ("ext 1", "ext 2"), deep below the
+  // threshold: an unconnected key is silence, so nothing is compressed until the key arrives.
+  TestAudio steady;
+  steady.sampleRateHz = JackServer::kRateHz;
+  steady.channels.assign(2, std::vector<double>(static_cast<size_t>(steady.sampleRateHz)));
+  for (size_t i = 0; i < steady.channels[0].size(); ++i)
+    steady.channels[0][i] = steady.channels[1][i] = 0.5 * std::sin(2.0 * M_PI * 220.0 * static_cast<double>(i) / 48000.0);
+  const std::string input = mTool->Path("steady.wav");
+  WriteTestAudio(input, steady, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+  JackCapture before(*mServer, JackServer::kRateHz / 2);
+  ASSERT_TRUE(before.Connected());
+  const auto outputs =
+    StartRunning({"--input", input, "--set", "L Sidechain blend=100", "--set", "L Threshold=-30 dB"}, before);
+  ASSERT_EQ(outputs.size(), 2u) << mTool->Err();
+  ASSERT_TRUE(before.Record(outputs, 20s)) << "nothing recorded";
+
+  JackTone key(*mServer);
+  ASSERT_TRUE(key.Connected());
+  ASSERT_TRUE(key.ConnectTo("Tidelark:sc_l", "Tidelark:sc_r"));
+  std::this_thread::sleep_for(300ms); // the attack, on a loaded machine
+  JackCapture after(*mServer, JackServer::kRateHz / 2);
+  ASSERT_TRUE(after.Record(outputs, 20s)) << "nothing recorded";
+  EXPECT_TRUE(StopsCleanly()) << mTool->Err();
+  for (int c = 0; c < 2; ++c)
+  {
+    SCOPED_TRACE(c == 0 ? "left" : "right");
+    const double unkeyed = MiddleRms(before.Channel(c)), keyed = MiddleRms(after.Channel(c));
+    EXPECT_GT(unkeyed, 0.2);
+    EXPECT_LT(keyed, unkeyed / 2.0) << "the key did not compress";
+  }
 }
 
 TEST_F(LiveWithJack, ListsTheServersDevices)
@@ -292,7 +406,6 @@ TEST_F(LiveWithJack, ASecondSignalEndsAnExitThatIsStuck)
   }
 }
 
-// Runs args on the display in env; the output, or empty when it fails.
 std::string CaptureOn(const std::vector<std::string>& args, std::vector<std::string> env)
 {
   std::vector<char*> envp;
@@ -352,5 +465,24 @@ TEST_F(LiveWithJack, AChangeMadeInTheEditorIsThereAtTheNextStart)
   ASSERT_TRUE(tool.WaitForExit(kExitLimit));
   EXPECT_EQ(tool.ExitStatus(), 0) << tool.Err();
   EXPECT_EQ(DoubleAt(ReadBytes(tool.StatePath()), kPower), 0.0);
+}
+
+// No sound server at all: what the sound libraries say about it themselves reaches stderr only
+// with --verbose; the tool's own answer is the same either way.
+TEST(LiveWithoutServer, TheSoundLibrariesMessagesShowOnlyWhenAskedFor)
+{
+  LiveTool tool("tidelark-live-test-no-server", {"PULSE_SERVER=unix:/nonexistent/tidelark-test-pulse"});
+  ASSERT_TRUE(tool.Run({"live", "--backend", "pulse", "--list-devices"}));
+  EXPECT_EQ(tool.ExitStatus(), 0);
+  EXPECT_EQ(tool.Out(), "audio devices (pulse):\n  ID  IN  OUT  RATES (Hz)                NAME\n  (none)\n");
+  EXPECT_EQ(tool.Err(), "");
+
+  ASSERT_TRUE(tool.Run({"live", "--backend", "pulse", "--list-devices", "--verbose"}));
+  EXPECT_EQ(tool.ExitStatus(), 0);
+  EXPECT_NE(tool.Err().find("pa_context_connect() failed"), std::string::npos) << tool.Err();
+
+  ASSERT_TRUE(tool.Run({"live", "--backend", "pulse", "--no-window"}));
+  EXPECT_EQ(tool.ExitStatus(), 1);
+  EXPECT_EQ(tool.Err(), "tidelark live: no audio device found (pulse)\n");
 }
 } // namespace

@@ -1,11 +1,13 @@
 // The work of tidelark live's audio callback (LiveEngine): on its own thread it allocates nothing,
 // takes no mutex and writes nothing while the user-interface thread turns the controls and
-// publishes the meters, whatever the blocks, channels and input; and a file played in a loop
-// comes out as the same audio run through an instance block by block.
+// publishes the meters, whatever the blocks, channels and input; a file played in a loop comes
+// out as the same audio run through an instance block by block; and the side-chain ports' key
+// reaches the instance's side-chain inputs.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -60,9 +62,11 @@ TEST(LiveEngine, TheAudioThreadNeitherAllocatesNorLocksNorWrites)
       const int frames = b % 7 == 0 ? kLongest : 1 + (b * 37) % kMaxBlock;
       AudioPathProbe::Scope audioPath;
       if (b % 2)
-        fromFile.Process(nullptr, 0, outs, 1 + b % 3, frames);
-      else
-        fromInput.Process(ins, b % 3, outs, 1 + b % 3, frames); // no input, a mono one, a stereo one
+        fromFile.Process({.sideChain = ins, .nSideChain = b % 3, .out = outs, .nOut = 1 + b % 3}, frames);
+      else // no input, a mono one, a stereo one; the same for the side-chain, in other combinations
+        fromInput.Process(
+          {.in = ins, .nIn = b % 3, .sideChain = ins, .nSideChain = (b / 2) % 3, .out = outs, .nOut = 1 + b % 3},
+          frames);
     }
     done.store(true);
   });
@@ -104,7 +108,7 @@ TEST(LiveEngine, PlaysAFileInALoopAsTheInstanceWouldProcessItBlockByBlock)
     {
       std::vector<float> left(static_cast<size_t>(size)), right(static_cast<size_t>(size));
       float* outs[] = {left.data(), right.data()};
-      engine.Process(nullptr, 0, outs, 2, size);
+      engine.Process({.out = outs, .nOut = 2}, size);
       // The same frames through the other instance: the mono file on both inputs, the loop
       // continued from its start, in the pieces the engine makes of a long callback.
       for (int done = 0; done < size;)
@@ -127,5 +131,68 @@ TEST(LiveEngine, PlaysAFileInALoopAsTheInstanceWouldProcessItBlockByBlock)
         done += n;
       }
     }
+}
+
+TEST(LiveEngine, TheSideChainKeyReachesTheInstancesSideChainInputs)
+{
+  // The left strip keyed by "ext 1" only, the right by "ext 2" only, with the channels apart.
+  const auto makeKeyed = [] {
+    auto plug = MakeInstance();
+    plug->SetParamDirect(kLinkChannelControls, 0);
+    plug->SetParamDirect(kChannelLink, 1);
+    for (const int blend : {kLSidechainBlend, kRSidechainBlend})
+      plug->SetParamDirect(blend, 100);
+    plug->SetParamDirect(kRThreshold, 20);
+    return plug;
+  };
+  constexpr int kFrames = 4 * kMaxBlock;
+  std::vector<float> music(kFrames), keyL(kFrames), keyR(kFrames);
+  for (int i = 0; i < kFrames; ++i)
+  {
+    music[static_cast<size_t>(i)] = 0.3f * static_cast<float>(std::sin(0.02 * i));
+    keyL[static_cast<size_t>(i)] = i % 300 < 150 ? 0.9f : 0.0f;
+    keyR[static_cast<size_t>(i)] = i % 500 < 100 ? 0.8f : 0.0f;
+  }
+  const float* ins[] = {music.data(), music.data()};
+  const float* keys[] = {keyL.data(), keyR.data()};
+
+  // Through the engine with the key, and without it (silence on the side-chain).
+  const auto run = [&](int nSideChain) {
+    const auto live = makeKeyed();
+    LiveEngine engine(*live, nullptr);
+    engine.Prepare(48000, kMaxBlock);
+    std::vector<float> left(kFrames), right(kFrames);
+    float* outs[] = {left.data(), right.data()};
+    engine.Process({.in = ins, .nIn = 2, .sideChain = keys, .nSideChain = nSideChain, .out = outs, .nOut = 2},
+                   kFrames);
+    return std::array<std::vector<float>, 2>{left, right};
+  };
+  const auto [left, right] = run(2);
+  const auto [unkeyedLeft, unkeyedRight] = run(0);
+
+  const auto direct = makeKeyed();
+  direct->SetBlockSize(kMaxBlock);
+  direct->SetChannelConnections(kInput, 4);
+  direct->SetChannelConnections(kOutput, 2);
+  direct->SetSampleRate(48000);
+  direct->OnReset();
+  std::vector<double> in(kFrames), scL(kFrames), scR(kFrames), outL(kFrames), outR(kFrames);
+  for (int i = 0; i < kFrames; ++i)
+  {
+    in[static_cast<size_t>(i)] = music[static_cast<size_t>(i)];
+    scL[static_cast<size_t>(i)] = keyL[static_cast<size_t>(i)];
+    scR[static_cast<size_t>(i)] = keyR[static_cast<size_t>(i)];
+  }
+  const double* directIns[] = {in.data(), in.data()};
+  const double* directKeys[] = {scL.data(), scR.data()};
+  double* directOuts[] = {outL.data(), outR.data()};
+  direct->ProcessBuses(directIns, 2, directKeys, 2, directOuts, 2, kFrames);
+  for (size_t i = 0; i < kFrames; ++i)
+  {
+    ASSERT_EQ(left[i], static_cast<float>(outL[i])) << i;
+    ASSERT_EQ(right[i], static_cast<float>(outR[i])) << i;
+  }
+  EXPECT_NE(left, unkeyedLeft) << "the key did not reach the left strip";
+  EXPECT_NE(right, unkeyedRight) << "the key did not reach the right strip";
 }
 } // namespace

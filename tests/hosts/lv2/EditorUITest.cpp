@@ -1,8 +1,8 @@
 // The bundle's user interface loaded as a host loads it: tidelark_ui.so and tidelark.so opened
 // with dlopen, the editor embedded into a window of this test on a private Xvfb server, and the
 // host's side played here (idle calls, port events, the write, touch and resize callbacks, and
-// instance-access to the plug-in instance). Clicks are sent to the editor's window as X events.
-// Skipped when Xvfb is missing.
+// instance-access to the plug-in instance). Clicks are sent to the editor's window as X events,
+// keys typed by xdotool. Skipped when Xvfb (or, for the keys, xdotool) is missing.
 
 #include <gtest/gtest.h>
 
@@ -102,6 +102,7 @@ protected:
   {
     mWrites.clear();
     mTouches.clear();
+    mHeard.clear();
     mFeatureList = {
       {LV2_UI__parent, reinterpret_cast<void*>(static_cast<uintptr_t>(mParent))},
       {LV2_UI__resize, &mResize},
@@ -166,6 +167,20 @@ protected:
     }
   }
 
+  // Runs xdotool on the test's display, making the host's idle calls until it is done.
+  void XDoTool(const std::vector<std::string>& args)
+  {
+    std::vector<std::string> command{"/usr/bin/xdotool"};
+    command.insert(command.end(), args.begin(), args.end());
+    const pid_t pid = Spawn(command);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0)
+      RunIdle(10);
+    RunIdle(100);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+
   // The last value written to a port, or NaN.
   float LastWrite(int port) const
   {
@@ -204,6 +219,7 @@ protected:
     EXPECT_EQ(protocol, 0u);
     EXPECT_EQ(size, sizeof(float));
     self->mWrites.push_back({port, *static_cast<const float*>(buffer)});
+    self->mHeard.push_back("write " + std::to_string(port));
   }
   static int ResizeFunction(LV2UI_Feature_Handle handle, int w, int h)
   {
@@ -214,7 +230,9 @@ protected:
   }
   static void TouchFunction(LV2UI_Feature_Handle handle, uint32_t port, bool grabbed)
   {
-    static_cast<EditorUI*>(handle)->mTouches.push_back({port, grabbed});
+    auto* self = static_cast<EditorUI*>(handle);
+    self->mTouches.push_back({port, grabbed});
+    self->mHeard.push_back((grabbed ? "grab " : "release ") + std::to_string(port));
   }
 
   static inline void* sPlugLibrary = nullptr;
@@ -234,6 +252,8 @@ protected:
   std::vector<const LV2_Feature*> mFeatures;
   std::vector<Write> mWrites;
   std::vector<Touch> mTouches;
+  // Writes and touches in the order the host heard them ("grab 3", "write 3", "release 3").
+  std::vector<std::string> mHeard;
   int mWidth = 0;
   int mHeight = 0;
 };
@@ -307,6 +327,33 @@ TEST_F(EditorUI, EditorChangesAndCoupledValuesReachTheHostsPorts)
   // The host's own values are not written back to it.
   EXPECT_TRUE(std::isnan(LastWrite(kLThreshold)));
   EXPECT_TRUE(std::isnan(LastWrite(kLinkChannelControls)));
+}
+
+// The keyboard, typed by xdotool with the pointer over the editor: Tab to the "L Threshold" knob and
+// Up. The host hears the change as a gesture (touch grab, the port written, release) and the linked
+// "R Threshold" follows.
+TEST_F(EditorUI, KeysStepTheFocusedKnobAsAGestureTheHostHears)
+{
+  if (!Installed("/usr/bin/xdotool"))
+    GTEST_SKIP() << "xdotool is not installed";
+  OpenUI(false);
+  RunIdle(100);
+  mHeard.clear();
+  // The 17th stop: the scale reset, the switches and small knobs of rows 7 to 19, then the large
+  // knobs "L Wet Gain", "L Dry Gain" and "L Threshold".
+  std::vector<std::string> keys{"mousemove", "--window", std::to_string(EditorWindow()), "450", "250",
+                                "key", "--delay", "20"};
+  keys.insert(keys.end(), 17, "Tab");
+  keys.push_back("Up");
+  XDoTool(keys);
+  EXPECT_FLOAT_EQ(LastWrite(kLThreshold), 0.4f); // 0.36 dB of its 36, onto the tenths it shows
+  EXPECT_FLOAT_EQ(LastWrite(kRThreshold), 0.4f);
+  const std::string port = std::to_string(kLThreshold);
+  std::vector<std::string> threshold;
+  for (const std::string& h : mHeard)
+    if (h.substr(h.find(' ') + 1) == port)
+      threshold.push_back(h.substr(0, h.find(' ')));
+  EXPECT_EQ(threshold, (std::vector<std::string>{"grab", "write", "release"}));
 }
 
 // A port event for an index beyond the ports, the largest ones included, is ignored: nothing is

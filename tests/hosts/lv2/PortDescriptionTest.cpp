@@ -1,5 +1,6 @@
-// The bundle as lilv reads it: every parameter's port against the parameter table, the other
-// ports of the contract, the features and the factory presets' names.
+// The bundle as lilv reads it: every parameter's port against the parameter table and the
+// parameter descriptions, the other ports of the contract, the groups, the name, the features and
+// the factory presets' names.
 
 #include <cctype>
 #include <cmath>
@@ -21,14 +22,19 @@
 #include <lv2/units/units.h>
 #include <lv2/urid/urid.h>
 
+#include "plugin/ParameterDescriptions.h"
 #include "plugin/ParameterTable.h"
+#include "plugin/StripTable.h"
 #include "plugin/Tidelark.h"
 #include "tests/hosts/lv2/LilvHost.h"
 
 namespace
 {
 constexpr const char* kRdfsLabel = "http://www.w3.org/2000/01/rdf-schema#label";
+constexpr const char* kRdfsComment = "http://www.w3.org/2000/01/rdf-schema#comment";
 constexpr const char* kIsSideChain = LV2_CORE_PREFIX "isSideChain";
+constexpr const char* kPortGroups = "http://lv2plug.in/ns/ext/port-groups#";
+constexpr const char* kPluginUri = "urn:com.Quillmere:Tidelark";
 
 struct Node
 {
@@ -72,6 +78,22 @@ std::string PortValue(int index, const char* predicateUri)
   lilv_nodes_free(values);
   return text;
 }
+
+std::string PortValue(int index, const std::string& predicateUri) { return PortValue(index, predicateUri.c_str()); }
+
+// The first value of a resource's property, or "" when it has none; the plug-in's description is
+// loaded first (lilv loads it when a plug-in's data is first asked for).
+std::string ResourceValue(const std::string& subjectUri, const std::string& predicateUri)
+{
+  lilv_plugin_get_num_ports(LilvTestWorld::Get().plugin);
+  LilvNode* value =
+    lilv_world_get(LilvTestWorld::Get().world, Uri(subjectUri.c_str()).node, Uri(predicateUri.c_str()).node, nullptr);
+  std::string text = value ? lilv_node_as_string(value) : "";
+  lilv_node_free(value);
+  return text;
+}
+
+std::string GroupUri(const char* symbol) { return std::string(kPluginUri) + "#group_" + symbol; }
 
 // The display name lower-cased, every run of characters other than a-z0-9 turned into one "_".
 std::string ExpectedSymbol(const std::string& name)
@@ -165,11 +187,20 @@ TEST(LV2Ports, EveryParameterIsAControlInputDescribedByItsTableRow)
     lilv_node_free(max);
     EXPECT_EQ(PortValue(i, LV2_UNITS__unit), ExpectedUnit(row.label));
 
-    const bool isEnum = row.type == IParam::kTypeEnum;
-    EXPECT_EQ(Has(i, LV2_CORE__integer), row.type == IParam::kTypeInt || isEnum);
-    EXPECT_EQ(Has(i, LV2_CORE__toggled), row.type == IParam::kTypeInt && row.minVal == 0 && row.maxVal == 1);
-    EXPECT_EQ(Has(i, LV2_CORE__enumeration), isEnum);
+    // A switch, "OverSampling" and a value list are enumerations whose scale points name each value
+    // (a host then shows the names); no parameter is a bare toggle.
+    const ParamDescription& description = DescribeParam(i);
+    const bool stepped = row.type == IParam::kTypeInt || row.type == IParam::kTypeEnum;
+    EXPECT_EQ(Has(i, LV2_CORE__integer), stepped);
+    EXPECT_FALSE(Has(i, LV2_CORE__toggled));
+    EXPECT_EQ(Has(i, LV2_CORE__enumeration), stepped);
     EXPECT_EQ(Has(i, LV2_PORT_PROPS__logarithmic), row.shape == IParam::kShapeExponential);
+    EXPECT_EQ(Has(i, LV2_PORT_PROPS__notAutomatic), description.editorState);
+    EXPECT_FALSE(Has(i, LV2_PORT_PROPS__expensive));
+    EXPECT_EQ(PortValue(i, kRdfsComment), description.comment);
+    const StripParamSpec* strip = FindStripRow(i);
+    EXPECT_EQ(PortValue(i, std::string(kPortGroups) + "group"),
+              GroupUri(strip == nullptr ? "shared" : strip->ChannelOf(i) == 0 ? "left_strip" : "right_strip"));
 
     LilvScalePoints* points = lilv_port_get_scale_points(w.plugin, Port(i));
     std::set<std::pair<float, std::string>> found;
@@ -183,6 +214,9 @@ TEST(LV2Ports, EveryParameterIsAControlInputDescribedByItsTableRow)
     std::set<std::pair<float, std::string>> expected;
     for (size_t k = 0; k < row.texts.size(); ++k)
       expected.emplace(static_cast<float>(k), row.texts[k]);
+    for (size_t k = 0; k < description.valueNames.size(); ++k)
+      expected.emplace(static_cast<float>(k), description.valueNames[k]);
+    EXPECT_EQ(found.size(), stepped ? static_cast<size_t>(row.maxVal) + 1 : 0u);
     EXPECT_EQ(found, expected);
   }
 }
@@ -196,22 +230,25 @@ TEST(LV2Ports, TheOtherPortsFollowTheContract)
     const char* direction;
     const char* kind;
     std::vector<const char*> properties;
-    const char* designation;
+    std::string designation;
+    std::string group; // the group's symbol, or ""
   };
   const char* in = LV2_CORE__InputPort;
   const char* out = LV2_CORE__OutputPort;
+  const std::string left = std::string(kPortGroups) + "left";
+  const std::string right = std::string(kPortGroups) + "right";
   const std::vector<Row> rows = {
-    {46, "enabled", in, LV2_CORE__ControlPort, {LV2_CORE__toggled, LV2_CORE__integer}, LV2_CORE__enabled},
-    {47, "in_l", in, LV2_CORE__AudioPort, {}, ""},
-    {48, "in_r", in, LV2_CORE__AudioPort, {}, ""},
-    {49, "sc_l", in, LV2_CORE__AudioPort, {kIsSideChain, LV2_CORE__connectionOptional}, ""},
-    {50, "sc_r", in, LV2_CORE__AudioPort, {kIsSideChain, LV2_CORE__connectionOptional}, ""},
-    {51, "out_l", out, LV2_CORE__AudioPort, {}, ""},
-    {52, "out_r", out, LV2_CORE__AudioPort, {}, ""},
-    {53, "latency", out, LV2_CORE__ControlPort, {LV2_CORE__reportsLatency}, LV2_CORE__latency},
-    {54, "gr_l_db", out, LV2_CORE__ControlPort, {}, ""},
-    {55, "gr_r_db", out, LV2_CORE__ControlPort, {}, ""},
-    {56, "control", in, LV2_ATOM__AtomPort, {LV2_CORE__connectionOptional}, LV2_CORE__control},
+    {46, "enabled", in, LV2_CORE__ControlPort, {LV2_CORE__toggled, LV2_CORE__integer}, LV2_CORE__enabled, ""},
+    {47, "in_l", in, LV2_CORE__AudioPort, {}, left, "in"},
+    {48, "in_r", in, LV2_CORE__AudioPort, {}, right, "in"},
+    {49, "sc_l", in, LV2_CORE__AudioPort, {kIsSideChain, LV2_CORE__connectionOptional}, left, "sidechain"},
+    {50, "sc_r", in, LV2_CORE__AudioPort, {kIsSideChain, LV2_CORE__connectionOptional}, right, "sidechain"},
+    {51, "out_l", out, LV2_CORE__AudioPort, {}, left, "out"},
+    {52, "out_r", out, LV2_CORE__AudioPort, {}, right, "out"},
+    {53, "latency", out, LV2_CORE__ControlPort, {LV2_CORE__reportsLatency}, LV2_CORE__latency, ""},
+    {54, "gr_l_db", out, LV2_CORE__ControlPort, {}, "", "left_strip"},
+    {55, "gr_r_db", out, LV2_CORE__ControlPort, {}, "", "right_strip"},
+    {56, "control", in, LV2_ATOM__AtomPort, {LV2_CORE__connectionOptional}, LV2_CORE__control, ""},
   };
   EXPECT_EQ(lilv_plugin_get_num_ports(LilvTestWorld::Get().plugin), 57u);
   for (const Row& row : rows)
@@ -223,11 +260,61 @@ TEST(LV2Ports, TheOtherPortsFollowTheContract)
     for (const char* property : row.properties)
       EXPECT_TRUE(Has(row.index, property)) << property;
     EXPECT_EQ(PortValue(row.index, LV2_CORE__designation), row.designation);
+    EXPECT_EQ(PortValue(row.index, std::string(kPortGroups) + "group"),
+              row.group.empty() ? "" : GroupUri(row.group.c_str()));
+    EXPECT_NE(PortValue(row.index, kRdfsComment), "");
   }
   EXPECT_EQ(PortValue(46, LV2_CORE__default), "1.0");
   EXPECT_EQ(PortValue(54, LV2_UNITS__unit), LV2_UNITS__db);
   EXPECT_EQ(PortValue(56, LV2_ATOM__bufferType), LV2_ATOM__Sequence);
   EXPECT_EQ(PortValue(56, LV2_ATOM__supports), LV2_TIME__Position);
+}
+
+TEST(LV2Plugin, GroupsItsPortsForAHostToShowTogether)
+{
+  const std::string pg = kPortGroups;
+  const std::string lv2Name = LV2_CORE__name;
+  const std::string lv2Symbol = LV2_CORE__symbol;
+  EXPECT_EQ(ResourceValue(kPluginUri, pg + "mainInput"), GroupUri("in"));
+  EXPECT_EQ(ResourceValue(kPluginUri, pg + "mainOutput"), GroupUri("out"));
+  EXPECT_EQ(ResourceValue(GroupUri("sidechain"), pg + "sideChainOf"), GroupUri("in"));
+  struct Group
+  {
+    const char* symbol;
+    const char* name;
+    std::vector<const char*> classes;
+  };
+  const Group groups[] = {
+    {"left_strip", "Left (mid) strip", {"Group"}},
+    {"right_strip", "Right (side) strip", {"Group"}},
+    {"shared", "Shared controls", {"Group"}},
+    {"in", "Main input", {"StereoGroup", "InputGroup"}},
+    {"sidechain", "Side-chain input", {"StereoGroup", "InputGroup"}},
+    {"out", "Output", {"StereoGroup", "OutputGroup"}},
+  };
+  for (const Group& group : groups)
+  {
+    SCOPED_TRACE(group.symbol);
+    EXPECT_EQ(ResourceValue(GroupUri(group.symbol), lv2Symbol), group.symbol);
+    EXPECT_EQ(ResourceValue(GroupUri(group.symbol), lv2Name), group.name);
+    for (const char* cls : group.classes)
+    {
+      Node type = Uri((pg + cls).c_str());
+      Node rdfType = Uri("http://www.w3.org/1999/02/22-rdf-syntax-ns#type");
+      EXPECT_TRUE(lilv_world_ask(LilvTestWorld::Get().world, Uri(GroupUri(group.symbol).c_str()).node, rdfType.node,
+                                 type.node))
+        << cls;
+    }
+  }
+}
+
+TEST(LV2Plugin, HostsListItUnderItsNameWithoutTheVersion)
+{
+  Node name(lilv_plugin_get_name(LilvTestWorld::Get().plugin));
+  EXPECT_STREQ(lilv_node_as_string(name.node), "KVT Tidelark");
+  const int version = TidelarkConfig().vendorVersion;
+  EXPECT_EQ(ResourceValue(kPluginUri, LV2_CORE__minorVersion), std::to_string((version >> 8) & 0xFF));
+  EXPECT_EQ(ResourceValue(kPluginUri, LV2_CORE__microVersion), std::to_string(version & 0xFF));
 }
 
 TEST(LV2Plugin, DeclaresOnlyOptionalFeaturesAndTheStateInterface)

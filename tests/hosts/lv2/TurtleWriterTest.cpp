@@ -1,9 +1,11 @@
 // The Turtle the bundle is written with, read back by lilv (serd) from a bundle of the test's
-// own: names with the characters that a Turtle string must escape come back unchanged.
+// own: names with the characters that a Turtle string must escape come back unchanged; a port
+// description that does not fit the plug-in is refused with the port or group named.
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -42,7 +44,8 @@ TEST(LV2Turtle, StringsWithQuotesBackslashesAndControlCharactersReadBackUnchange
   }
   for (const std::string& name : names)
     plug.MakePresetFromNamedParams(name.c_str(), {});
-  const LV2PlugInfo info{kUri, "none.so", "plugin.ttl", "CompressorPlugin", nullptr, {}};
+  const LV2PlugInfo info{.uri = kUri, .binary = "none.so", .turtleFile = "plugin.ttl",
+                         .pluginClass = "CompressorPlugin", .uiBinary = nullptr, .outputValues = {}};
   const LV2TurtleFiles files = MakeLV2Turtle(plug, info);
 
   std::string bundle = (std::filesystem::temp_directory_path() / "tidelark-turtle-XXXXXX").string();
@@ -77,4 +80,58 @@ TEST(LV2Turtle, StringsWithQuotesBackslashesAndControlCharactersReadBackUnchange
   lilv_node_free(bundleUri);
   lilv_world_free(world);
   std::filesystem::remove_all(bundle);
+}
+
+namespace
+{
+constexpr const char* kTwoNames[] = {"off", "on"};
+constexpr LV2ControlGroup kOneGroup[] = {{"strip", "Strip", nullptr}};
+
+// Describes only the parameter under test (by index), as the case at hand says.
+struct Misfit
+{
+  const char* what;
+  int param;
+  LV2ParamDescription description;
+  LV2ControlGroup group;
+  const char* named; // what the error message names
+};
+const Misfit* gMisfit = nullptr;
+
+LV2ParamDescription DescribeMisfit(int paramIdx)
+{
+  return paramIdx == gMisfit->param ? gMisfit->description : LV2ParamDescription{};
+}
+} // namespace
+
+TEST(LV2Turtle, ADescriptionThatDoesNotFitThePlugInIsRefusedWithItsPortOrGroupNamed)
+{
+  const Misfit cases[] = {
+    {"two names for five values", kOverSampling, {.valueNames = kTwoNames}, kOneGroup[0], "OverSampling"},
+    {"names for a continuous parameter", kClip, {.valueNames = kTwoNames}, kOneGroup[0], "Clip"},
+    {"two names for a list of four", kLSidechainInput, {.valueNames = kTwoNames}, kOneGroup[0], "L Sidechain Input"},
+    {"a group that does not exist", kPower, {.group = 1}, kOneGroup[0], "power"},
+    {"a negative group", kPower, {.group = -2}, kOneGroup[0], "power"},
+    {"a group symbol that is no symbol", kPower, {}, {"left strip", "Left", nullptr}, "left strip"},
+    {"a group symbol the audio groups use", kPower, {}, {"sidechain", "Side chain", nullptr}, "sidechain"},
+  };
+  for (const Misfit& misfit : cases)
+  {
+    SCOPED_TRACE(misfit.what);
+    gMisfit = &misfit;
+    const LV2PlugInfo info{.uri = kUri, .binary = "none.so", .turtleFile = "plugin.ttl",
+                           .pluginClass = "CompressorPlugin", .uiBinary = nullptr, .outputValues = {},
+                           .controlGroups = std::span(&misfit.group, 1), .describeParam = DescribeMisfit};
+    Tidelark plug;
+    try
+    {
+      MakeLV2Turtle(plug, info);
+      ADD_FAILURE() << "accepted";
+    }
+    catch (const std::invalid_argument& error)
+    {
+      EXPECT_NE(std::string(error.what()).find(misfit.named), std::string::npos) << error.what();
+    }
+  }
+  gMisfit = nullptr;
 }

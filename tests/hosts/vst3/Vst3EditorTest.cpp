@@ -1,7 +1,8 @@
 // The editor as the bundle's VST3 view in a host window of the test's own on a private Xvfb
-// server, ticked by the host's run loop (a timer the view registers through the frame): embedded
-// in the parent window at the editor's size, resized by the host, opened and closed 50 times, its
-// corner resizer asking the host's frame, and a knob drag reaching the host's component handler
+// server, driven by the host's run loop (the timer and the event handler on the X connection that
+// the view registers through the frame): embedded in the parent window at the editor's size,
+// resized by the host, opened and closed 50 times, its corner resizer asking the host's frame,
+// and a knob drag, handled through the event handler alone, reaching the host's component handler
 // as one begin, performs and one end. Skipped when Xvfb is missing.
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 #include <cmath>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <travesty/view.h>
@@ -27,85 +27,6 @@ namespace
 {
 constexpr int kEditorWidth = 899;
 constexpr int kEditorHeight = 500;
-
-// The host's frame with its run loop: the timers and fd handlers the view registers, and the
-// sizes it asks for.
-struct HostFrame
-{
-  struct FrameTable : v3_funknown
-  {
-    v3_plugin_frame frame;
-  };
-  struct RunLoopTable : v3_funknown
-  {
-    v3_run_loop loop;
-  };
-  struct Slot
-  {
-    const void* vtbl;
-    HostFrame* owner;
-  };
-
-  Slot frame{&kFrameTable, this};
-  Slot runLoop{&kRunLoopTable, this};
-  std::vector<v3_timer_handler**> timers;
-  int fdHandlers = 0;
-  std::vector<v3_view_rect> resizes;
-
-  v3_plugin_frame** Get() { return reinterpret_cast<v3_plugin_frame**>(&frame); }
-  static HostFrame& Of(void* self) { return *static_cast<Slot*>(self)->owner; }
-
-  static v3_result V3_API Query(void* self, const v3_tuid iid, void** obj)
-  {
-    HostFrame& host = Of(self);
-    if (v3_tuid_match(iid, v3_run_loop_iid))
-      *obj = &host.runLoop;
-    else if (v3_tuid_match(iid, v3_plugin_frame_iid) || v3_tuid_match(iid, v3_funknown_iid))
-      *obj = &host.frame;
-    else
-    {
-      *obj = nullptr;
-      return V3_NO_INTERFACE;
-    }
-    return V3_OK;
-  }
-  static uint32_t V3_API One(void*) { return 1; }
-  static v3_result V3_API ResizeView(void* self, v3_plugin_view** view, v3_view_rect* rect)
-  {
-    Of(self).resizes.push_back(*rect);
-    return v3_cpp_obj(view)->on_size(view, rect);
-  }
-  static v3_result V3_API RegisterFd(void* self, v3_event_handler**, int)
-  {
-    ++Of(self).fdHandlers;
-    return V3_OK;
-  }
-  static v3_result V3_API UnregisterFd(void* self, v3_event_handler**)
-  {
-    --Of(self).fdHandlers;
-    return V3_OK;
-  }
-  static v3_result V3_API RegisterTimer(void* self, v3_timer_handler** handler, uint64_t ms)
-  {
-    EXPECT_GT(ms, 0u);
-    Of(self).timers.push_back(handler);
-    return V3_OK;
-  }
-  static v3_result V3_API UnregisterTimer(void* self, v3_timer_handler** handler)
-  {
-    auto& timers = Of(self).timers;
-    const auto found = std::find(timers.begin(), timers.end(), handler);
-    EXPECT_NE(found, timers.end());
-    if (found != timers.end())
-      timers.erase(found);
-    return V3_OK;
-  }
-  static const FrameTable kFrameTable;
-  static const RunLoopTable kRunLoopTable;
-};
-const HostFrame::FrameTable HostFrame::kFrameTable = {{Query, One, One}, {ResizeView}};
-const HostFrame::RunLoopTable HostFrame::kRunLoopTable = {{Query, One, One},
-                                                          {RegisterFd, UnregisterFd, RegisterTimer, UnregisterTimer}};
 
 class Vst3Editor : public testing::Test
 {
@@ -156,6 +77,13 @@ protected:
                                           "X11EmbedWindowID"),
               V3_OK);
     ASSERT_EQ(mFrame.timers.size(), 1u);
+    // The run loop watches the editor's X connection through the view's own event handler.
+    ASSERT_EQ(mFrame.fdHandlers.size(), 1u);
+    EXPECT_GE(mFrame.fdHandlers[0].fd, 0);
+    v3_event_handler** handler = nullptr;
+    ASSERT_EQ(v3_cpp_obj_query_interface(mView, v3_event_handler_iid, &handler), V3_OK);
+    EXPECT_EQ(handler, mFrame.fdHandlers[0].handler);
+    v3_cpp_obj_unref(handler);
   }
 
   void Close()
@@ -164,22 +92,14 @@ protected:
       return;
     EXPECT_EQ(v3_cpp_obj(mView)->removed(mView), V3_OK);
     EXPECT_TRUE(mFrame.timers.empty());
+    EXPECT_TRUE(mFrame.fdHandlers.empty());
     v3_cpp_obj(mView)->set_frame(mView, nullptr);
     v3_cpp_obj_unref(mView);
     mView = nullptr;
   }
 
-  // The host's run loop for ms milliseconds: every registered timer about every 10 ms.
-  void RunLoop(int ms)
-  {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end)
-    {
-      for (v3_timer_handler** timer : std::vector<v3_timer_handler**>(mFrame.timers))
-        v3_cpp_obj(timer)->on_timer(timer);
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
+  // The host's run loop for ms milliseconds: its timers unless mTimersOff, and the descriptors.
+  void RunLoop(int ms) { mFrame.Run(ms, !mTimersOff); }
 
   // The one child of the parent window (the editor's), or 0.
   Window EditorWindow()
@@ -239,7 +159,8 @@ protected:
   Window mParent = 0;
   std::unique_ptr<Vst3Module> mModule;
   std::unique_ptr<Vst3TestInstance> mHost;
-  HostFrame mFrame;
+  Vst3HostFrame mFrame;
+  bool mTimersOff = false;
   v3_plugin_view** mView = nullptr;
 };
 } // namespace
@@ -357,6 +278,8 @@ TEST_F(Vst3Editor, AKnobDragReachesTheHostAsOneGesture)
   const Window editor = EditorWindow();
   ASSERT_NE(editor, 0u);
   mHost->Handler().calls.clear();
+  // The host's timers stand still: the events reach the editor through its event handler alone.
+  mTimersOff = true;
   // The left threshold knob: pressed at its centre, dragged up, released.
   SendButton(editor, ButtonPress, 157, 220);
   for (int y = 215; y >= 175; y -= 10)

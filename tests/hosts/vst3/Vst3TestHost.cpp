@@ -1,8 +1,10 @@
 #include "tests/hosts/vst3/Vst3TestHost.h"
 
 #include <dlfcn.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -161,6 +163,122 @@ MemoryStream::MemoryStream(std::vector<uint8_t> bytes)
 ComponentHandler::ComponentHandler()
   : vtbl(&kHandlerTable)
 {
+}
+
+struct HostFrameThunks
+{
+  struct FrameTable : v3_funknown
+  {
+    v3_plugin_frame frame;
+  };
+  struct RunLoopTable : v3_funknown
+  {
+    v3_run_loop loop;
+  };
+  static Vst3HostFrame& Of(void* self) { return *static_cast<Vst3HostFrame::Slot*>(self)->owner; }
+
+  static v3_result V3_API Query(void* self, const v3_tuid iid, void** obj)
+  {
+    Vst3HostFrame& host = Of(self);
+    if (v3_tuid_match(iid, v3_run_loop_iid))
+      *obj = &host.mRunLoop;
+    else if (v3_tuid_match(iid, v3_plugin_frame_iid) || v3_tuid_match(iid, v3_funknown_iid))
+      *obj = &host.mFrame;
+    else
+    {
+      *obj = nullptr;
+      return V3_NO_INTERFACE;
+    }
+    return V3_OK;
+  }
+  static v3_result V3_API ResizeView(void* self, v3_plugin_view** view, v3_view_rect* rect)
+  {
+    Of(self).resizes.push_back(*rect);
+    return v3_cpp_obj(view)->on_size(view, rect);
+  }
+  static v3_result V3_API RegisterFd(void* self, v3_event_handler** handler, int fd)
+  {
+    if (!handler || fd < 0)
+      return V3_INVALID_ARG;
+    Of(self).fdHandlers.push_back({handler, fd});
+    return V3_OK;
+  }
+  static v3_result V3_API UnregisterFd(void* self, v3_event_handler** handler)
+  {
+    auto& handlers = Of(self).fdHandlers;
+    const auto found = std::find_if(handlers.begin(), handlers.end(), [&](const auto& h) { return h.handler == handler; });
+    EXPECT_NE(found, handlers.end());
+    if (found == handlers.end())
+      return V3_INVALID_ARG;
+    handlers.erase(found);
+    return V3_OK;
+  }
+  static v3_result V3_API RegisterTimer(void* self, v3_timer_handler** handler, uint64_t ms)
+  {
+    EXPECT_GT(ms, 0u);
+    const std::chrono::milliseconds period(ms);
+    Of(self).timers.push_back({handler, period, std::chrono::steady_clock::now() + period});
+    return V3_OK;
+  }
+  static v3_result V3_API UnregisterTimer(void* self, v3_timer_handler** handler)
+  {
+    auto& timers = Of(self).timers;
+    const auto found = std::find_if(timers.begin(), timers.end(), [&](const auto& t) { return t.handler == handler; });
+    EXPECT_NE(found, timers.end());
+    if (found == timers.end())
+      return V3_INVALID_ARG;
+    timers.erase(found);
+    return V3_OK;
+  }
+  static const FrameTable kFrameTable;
+  static const RunLoopTable kRunLoopTable;
+};
+const HostFrameThunks::FrameTable HostFrameThunks::kFrameTable = {{Query, One, One}, {ResizeView}};
+const HostFrameThunks::RunLoopTable HostFrameThunks::kRunLoopTable = {
+  {Query, One, One}, {RegisterFd, UnregisterFd, RegisterTimer, UnregisterTimer}};
+
+Vst3HostFrame::Vst3HostFrame()
+  : mFrame{&HostFrameThunks::kFrameTable, this}
+  , mRunLoop{&HostFrameThunks::kRunLoopTable, this}
+{
+}
+
+// A handler may register or unregister others (or itself): each is looked up again before its
+// call, and the lists are read afresh on every turn.
+void Vst3HostFrame::Run(int ms, bool withTimers)
+{
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+  for (Clock::time_point now = Clock::now(); now < end; now = Clock::now())
+  {
+    Clock::time_point wake = end;
+    if (withTimers)
+      for (const Timer& t : timers)
+        wake = std::min(wake, t.next);
+    std::vector<pollfd> fds;
+    for (const FdHandler& h : fdHandlers)
+      fds.push_back({h.fd, POLLIN, 0});
+    const double waitMs = std::chrono::duration<double, std::milli>(wake - now).count();
+    ::poll(fds.data(), fds.size(), std::max(0, static_cast<int>(std::ceil(waitMs))));
+    for (const pollfd& p : fds)
+    {
+      const auto found = std::find_if(fdHandlers.begin(), fdHandlers.end(), [&](const auto& h) { return h.fd == p.fd; });
+      if ((p.revents & (POLLIN | POLLERR | POLLHUP)) && found != fdHandlers.end())
+        v3_cpp_obj(found->handler)->on_fd_is_set(found->handler, p.fd);
+    }
+    if (!withTimers)
+      continue;
+    std::vector<v3_timer_handler**> due;
+    for (Timer& t : timers)
+      if (Clock::now() >= t.next)
+      {
+        t.next = std::max(t.next + t.period, Clock::now());
+        due.push_back(t.handler);
+      }
+    for (v3_timer_handler** handler : due)
+      if (std::any_of(timers.begin(), timers.end(), [&](const Timer& t) { return t.handler == handler; }))
+        v3_cpp_obj(handler)->on_timer(handler);
+  }
 }
 
 std::string Vst3BundleLibrary() { return std::string(TIDELARK_VST3_PATH) + "/Tidelark.vst3/Contents/x86_64-linux/Tidelark.so"; }

@@ -1,8 +1,10 @@
 #pragma once
 // A VST3 host of the tests' own on the interfaces' C headers: the built bundle loaded with dlopen,
 // its factory, one instance walked through the calls in the order hosts make them, and the host
-// objects the instance talks to (a memory stream, parameter change queues, a component handler).
+// objects the instance talks to (a memory stream, parameter change queues, a component handler,
+// an editor view's frame with its run loop).
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include <travesty/edit_controller.h>
 #include <travesty/factory.h>
 #include <travesty/unit.h>
+#include <travesty/view.h>
 
 // The bundle's library, loaded for the lifetime of the object (ModuleEntry, then ModuleExit).
 class Vst3Module
@@ -88,6 +91,45 @@ struct ComponentHandler
 
   const void* vtbl;
   std::vector<std::string> calls; // "begin 3", "perform 3 0.5", "end 3", "restart 4"
+};
+
+// An editor view's frame and the host's run loop behind it: the sizes the view asks for, the
+// timers and the event handlers it registers. Run drives them as a host's main loop does: it
+// sleeps in poll on the registered descriptors until the next timer is due, calls each handler
+// whose descriptor is readable and each timer at its period.
+class Vst3HostFrame
+{
+public:
+  Vst3HostFrame();
+  v3_plugin_frame** Get() { return reinterpret_cast<v3_plugin_frame**>(&mFrame); }
+
+  // The loop for ms milliseconds; without timers, only the descriptors wake it.
+  void Run(int ms, bool withTimers = true);
+
+  struct Timer
+  {
+    v3_timer_handler** handler;
+    std::chrono::milliseconds period;
+    std::chrono::steady_clock::time_point next;
+  };
+  struct FdHandler
+  {
+    v3_event_handler** handler;
+    int fd;
+  };
+  std::vector<Timer> timers;
+  std::vector<FdHandler> fdHandlers;
+  std::vector<v3_view_rect> resizes;
+
+private:
+  friend struct HostFrameThunks;
+  struct Slot
+  {
+    const void* vtbl;
+    Vst3HostFrame* owner;
+  };
+  Slot mFrame;
+  Slot mRunLoop;
 };
 
 // One instance: created, initialised, its buses and processing set up, active and processing;
