@@ -1,29 +1,29 @@
-# The two commands of the README, plus bench and clean.
+# The two commands of the README, plus bench, install, deb and clean.
 JOBS ?= $(shell nproc)
 RELEASE := build/release
 ASAN := build/asan
 PLAIN := build/plain
 WINDOWS := build/windows
 MINGW_CXX := x86_64-w64-mingw32-g++-posix
+CONFIGURE = cmake -S . -G Ninja -B
 
-.PHONY: deps build run test bench clean install-lv2 install-vst3 install-clap windows windows-test
+.PHONY: deps deps-test deps-dev deps-deb build run test bench install deb clean install-lv2 install-vst3 install-clap windows windows-test
 
+# What building needs; --test adds what the tests need, --dev the benchmarks' tools, --deb the
+# Debian package's (scripts/install-deps.sh).
 deps:
 	@bash scripts/install-deps.sh
+deps-test:
+	@bash scripts/install-deps.sh --test
+deps-dev:
+	@bash scripts/install-deps.sh --dev
+deps-deb:
+	@bash scripts/install-deps.sh --deb
 
+# Configured without the tests when new (`make run` needs only the build's packages); `make test`
+# configures it again with them, and it keeps them from then on.
 $(RELEASE)/build.ninja: | deps
-	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release
-
-$(ASAN)/build.ninja: | deps
-	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTIDELARK_SANITIZE=ON
-
-# The engine with plain arithmetic in place of its SSE2 forms, for the processors without SSE2.
-# Configured as the core alone (engine, plug-in core, their tests): it finds no package but
-# GoogleTest, which proves that the core builds without the tool's, the hosts' and the bench's.
-# Configured again when this file changes, so that an existing build takes new options.
-$(PLAIN)/build.ninja: Makefile | deps
-	cmake -S . -B $(PLAIN) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTIDELARK_NO_SIMD=ON -DTIDELARK_BENCH=OFF -DTIDELARK_CORE_ONLY=ON
-	touch $@
+	$(CONFIGURE) $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DTIDELARK_TESTS=OFF
 
 # The Windows build, cross-compiled with MinGW-w64 (cmake/MinGW-w64-x86_64.cmake, what it holds in
 # cmake/WindowsBuild.cmake). Configured again when this file changes.
@@ -40,7 +40,15 @@ run: build
 	$(RELEASE)/hosts/cli/tidelark render --demo --preset "LUFS: -18 In -14 Out" --save-input out/demo-in.wav --plot out/demo-plot.png out/demo-out.wav
 	$(RELEASE)/hosts/cli/tidelark snapshot --set "L Threshold=24" --at 6 out/editor.png
 
-test: deps $(RELEASE)/build.ninja $(ASAN)/build.ninja $(PLAIN)/build.ninja
+# Every build folder is configured again, so that it takes the tests and the packages just
+# installed. The third build is the engine with plain arithmetic in place of its SSE2 forms, for
+# the processors without SSE2, configured as the core alone (engine, plug-in core, their tests):
+# it finds no package but GoogleTest, which proves that the core builds without the tool's, the
+# hosts' and the bench's.
+test: deps-test
+	$(CONFIGURE) $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DTIDELARK_TESTS=ON
+	$(CONFIGURE) $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DTIDELARK_SANITIZE=ON
+	$(CONFIGURE) $(PLAIN) -DCMAKE_BUILD_TYPE=Release -DTIDELARK_NO_SIMD=ON -DTIDELARK_BENCH=OFF -DTIDELARK_CORE_ONLY=ON
 	cmake --build $(RELEASE) -j $(JOBS)
 	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS)
 	cmake --build $(ASAN) -j $(JOBS)
@@ -64,6 +72,19 @@ windows-test: deps
 	else \
 	  echo "Windows build skipped: $(MINGW_CXX) is not installed (scripts/install-deps.sh installs it)"; \
 	fi
+
+# The tool, the plug-ins, the manual, the man page and the bash completion under $(PREFIX)
+# (bin/, lib/lv2, lib/vst3, lib/clap, share/doc/tidelark, share/man, share/bash-completion), with
+# sudo when not root; DESTDIR=DIR installs into DIR$(PREFIX) instead, without sudo.
+PREFIX ?= /usr/local
+SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
+install: build
+	$(if $(DESTDIR),DESTDIR="$(DESTDIR)",$(SUDO)) cmake --install $(RELEASE) --prefix "$(PREFIX)"
+
+# The Debian packages (tidelark, tidelark-lv2, tidelark-vst3, tidelark-clap), built from a copy
+# of the source tree and checked by lintian, into build/deb/.
+deb: deps-deb
+	bash scripts/build-deb.sh build/deb
 
 # The LV2 bundle with its manual (docs/), built and copied to $(LV2_INSTALL_DIR) (default ~/.lv2),
 # replacing an earlier copy.
@@ -91,7 +112,9 @@ install-vst3: deps $(RELEASE)/build.ninja
 	rm -rf "$(VST3_INSTALL_DIR)/Tidelark.vst3"
 	cp -R $(RELEASE)/vst3/Tidelark.vst3 "$(VST3_INSTALL_DIR)/"
 
-bench: build
+bench: deps-dev
+	$(CONFIGURE) $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DTIDELARK_TESTS=ON -DTIDELARK_BENCH=ON
+	cmake --build $(RELEASE) -j $(JOBS)
 	$(RELEASE)/bench/tidelark_bench
 	$(RELEASE)/bench/tidelark_lv2_bench
 	$(RELEASE)/bench/tidelark_clap_bench

@@ -27,13 +27,22 @@ std::string FileURL(const std::string& absolutePath)
   return url;
 }
 
+const std::vector<std::string>& InstalledPagesFolders()
+{
+  static const std::vector<std::string> folders = {kInstalledPagesFolder, "../Resources", TIDELARK_DOCS_FROM_BINDIR,
+                                                   TIDELARK_DOCS_FROM_CLAPDIR};
+  return folders;
+}
+
 std::string PageAddress(const std::string& moduleFolder, const char* file, const char* onlineURL)
 {
-  if (!moduleFolder.empty())
+  if (moduleFolder.empty() || !fs::path(moduleFolder).is_absolute())
+    return onlineURL;
+  for (const std::string& folder : InstalledPagesFolders())
   {
-    const fs::path page = fs::path(moduleFolder) / kInstalledPagesFolder / file;
+    const fs::path page = fs::path(moduleFolder) / folder / file;
     std::error_code error;
-    if (page.is_absolute() && fs::is_regular_file(page, error))
+    if (fs::is_regular_file(page, error))
       return FileURL(page.lexically_normal().string());
   }
   return onlineURL;

@@ -122,6 +122,39 @@ TEST(ProductPagesTest, InstalledPagesOpenAsFilesAndMissingOnesOnline)
   EXPECT_EQ(FileURL("/a/b#c?d%é"), "file:///a/b%23c%3Fd%25%C3%A9");
 }
 
+// Each install layout (the build's default folders): where the module sits and where its pages
+// are, under a prefix of its own. The installed tool's and CLAP plug-in's pages are the install's
+// documentation folder; the VST3 bundle's are its resources.
+TEST(ProductPagesTest, EachInstallLayoutFindsItsPages)
+{
+  std::string pattern = (fs::temp_directory_path() / "tidelark prefix-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path prefix = pattern;
+  const fs::path docs = prefix / "share/doc/tidelark";
+  struct Layout
+  {
+    fs::path module;
+    fs::path pages;
+  };
+  const std::vector<Layout> layouts = {
+    {prefix / "lib/lv2/tidelark.lv2", prefix / "lib/lv2/tidelark.lv2/docs"},
+    {prefix / "lib/vst3/Tidelark.vst3/Contents/x86_64-linux", prefix / "lib/vst3/Tidelark.vst3/Contents/Resources"},
+    {prefix / "bin", docs},
+    {prefix / "lib/clap", docs},
+  };
+  for (const Layout& layout : layouts)
+  {
+    SCOPED_TRACE(layout.module.string());
+    fs::create_directories(layout.module);
+    EXPECT_EQ(PageAddress(layout.module.string(), kManualFile, kManualURL), kManualURL);
+    fs::create_directories(layout.pages);
+    std::ofstream(layout.pages / kManualFile) << "<html></html>";
+    EXPECT_EQ(PageAddress(layout.module.string(), kManualFile, kManualURL), FileURL((layout.pages / kManualFile).string()));
+    fs::remove(layout.pages / kManualFile);
+  }
+  fs::remove_all(prefix);
+}
+
 TEST(ProductPagesTest, TheModuleFolderIsTheFolderOfTheRunningProgram)
 {
   EXPECT_EQ(fs::path(ModuleFolder()), fs::canonical("/proc/self/exe").parent_path());

@@ -1,7 +1,7 @@
 // Qtractor's plug-in scanner (qtractor_plugin_scan, run offscreen as Qtractor runs it) on
 // Tidelark.clap: one line per plug-in, fields separated by '|': format, name, audio ins:outs,
 // MIDI ins:outs, control ins:outs, flags, file, index, id. Skipped where Qtractor is not installed
-// (TIDELARK_WITH_QTRACTOR=1 scripts/install-deps.sh installs it).
+// (scripts/install-deps.sh --test installs it).
 
 #include <gtest/gtest.h>
 
