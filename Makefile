@@ -58,19 +58,22 @@ test: deps-test
 	@$(MAKE) --no-print-directory windows-test
 
 # The Windows plug-ins with the manual, which the Linux build makes (its pictures and tables come
-# from the tool): build/windows/vst3/Tidelark.vst3, build/windows/clap/Tidelark.clap. The Linux
-# build's render of the demo is what a test compares the Windows render with.
-windows: deps $(RELEASE)/build.ninja $(WINDOWS)/build.ninja
-	cmake --build $(RELEASE) -j $(JOBS) --target tidelark_docs tidelark_render_dump
+# from the tool): build/windows/vst3/Tidelark.vst3, build/windows/clap/Tidelark.clap. The cross
+# compiler is among the test packages (install-deps.sh --test).
+windows: deps-test $(RELEASE)/build.ninja $(WINDOWS)/build.ninja
+	cmake --build $(RELEASE) -j $(JOBS) --target tidelark_docs
 	cmake --build $(WINDOWS) -j $(JOBS)
 
-# The Windows build and its tests under wine, where the cross compiler is installed (install-deps
-# installs it, and wine); skipped with a note where it is not.
-windows-test: deps
+# The Windows build and its tests under wine (after `make test` has configured the Linux build with
+# its tests: the Linux render of the demo is what a test compares the Windows render with), where
+# the cross compiler is installed (install-deps.sh --test installs it, and wine); skipped with a
+# note where it is not.
+windows-test: deps-test
 	@if command -v $(MINGW_CXX) >/dev/null 2>&1; then \
-	  $(MAKE) --no-print-directory windows && cd $(WINDOWS) && ctest --output-on-failure -j $(JOBS); \
+	  $(MAKE) --no-print-directory windows && cmake --build $(RELEASE) -j $(JOBS) --target tidelark_render_dump && \
+	    cd $(WINDOWS) && ctest --output-on-failure -j $(JOBS); \
 	else \
-	  echo "Windows build skipped: $(MINGW_CXX) is not installed (scripts/install-deps.sh installs it)"; \
+	  echo "Windows build skipped: $(MINGW_CXX) is not installed (scripts/install-deps.sh --test installs it)"; \
 	fi
 
 # The tool, the plug-ins, the manual, the man page and the bash completion under $(PREFIX)
