@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the CLAP wrapper per stereo frame at 48 kHz with the default settings: the plug-in's
 // process() called through its C interface with an empty event list (transport read, the block
 // split at no event, the plug-in's block with its parameter snapshot), with 64-bit buffers (read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the engine per stereo frame at 48 kHz in blocks of 512, and the floor:
 // only the transcendental functions, divisions and random draws the engine must
 // perform per frame for the same sub-step count.

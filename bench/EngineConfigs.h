@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The benchmarks' engine configurations as parameter values: the defaults and every stage
 // working (the engine tests hold the same as block snapshots in tests/dsp/EngineSettings.h, and

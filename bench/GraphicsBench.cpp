@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the editor's frames: an 899 x 500 editor with a background and about a hundred bitmap
 // controls. Meters: at scale 1, the two needles and two readouts change every frame and only their
 // rectangles are redrawn (frames per CPU second as items per second). Full repaint: the whole editor

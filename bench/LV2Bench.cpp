@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the LV2 wrapper per stereo frame at 48 kHz with the default settings: the bundle's
 // run() (host controls compared, float input to double, the plug-in's block with its parameter
 // snapshot, double output to float, the published values) against the engine alone with the

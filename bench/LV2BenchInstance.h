@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The LV2 bundle's instance as the LV2 benchmark and the instruction-count run drive it: no host
 // features, every control at the default settings, enabled, an empty control sequence; run() over

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fixed amount of work through the bundle's run() for instruction counting under callgrind
 // (valgrind --tool=callgrind): the default settings at 48 kHz, the benchmark signal in blocks
 // of the given size, no host features, nothing timed. Counts are deterministic, so per-call

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the VST3 wrapper per stereo frame at 48 kHz with the default settings: the bundle's
 // process() with 32-bit samples and no parameter change (the queues looked at, float input to
 // double, the plug-in's block with its parameter snapshot, double output to float, the output's

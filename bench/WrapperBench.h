@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the wrapper benchmarks (LV2, VST3, CLAP) share: the benchmark signal rounded to float as a
 // host hands it over, the two reference paths at the default settings (the engine alone, and the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DCOMPILE_COMMANDS=<build>/compile_commands.json -DSOURCE_DIR=<source> -P CheckFloatingPointFlags.cmake
 #
 # Fails unless every compile command of the build is free of the flags that let the compiler

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DCOMPILE_COMMANDS=<build>/compile_commands.json -DSOURCE_DIR=<source> -P CheckIncludeDirections.cmake
 #
 # Fails when a layer includes a project header that its layer may not see. The files checked are

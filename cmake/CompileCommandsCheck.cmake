@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the checks over a build's compile commands share (CheckFloatingPointFlags.cmake,
 # CheckIncludeDirections.cmake): reading COMPILE_COMMANDS, and the verdict.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # tidelark_add_test(NAME SOURCES src... LIBS lib... [PROPERTIES prop value...])
 # Declares one GoogleTest executable and registers its tests with ctest, each with the given
 # test properties besides the timeout. In a Windows build each executable is one test, run under

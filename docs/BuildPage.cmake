@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Turns one Markdown page into HTML: cmark-gfm for the body, the page template around it.
 #   cmake -DCMARK=... -DMARKDOWN=page.md -DTEMPLATE=page.html.in -DOUTPUT=page.html
 #         -DTITLE="..." -DVERSION=1.3.8 [-DFILL=@NAME@|table.md,...] -P BuildPage.cmake

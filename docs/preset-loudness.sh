@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the tool's demo through each of the 21 factory presets and writes a Markdown table of
 # the output's integrated loudness, sample peak, true peak and deepest gain reduction, with the demo itself
 # in the first row.

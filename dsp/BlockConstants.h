@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Values computed once per block from the sample rate and the sub-step count that several stages
 // read; each stage computes its own coefficients from these in its settings' Prepare. Each smoother

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The engine's per-block parameter snapshot: plain values already converted from the parameter
 // units (gains as linear factors, percentages as 0..1) and switches and list entries already

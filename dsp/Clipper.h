@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Output clipper of one channel: a blend of an anti-aliased hard clipper and a
 // sine-driven cubic soft clipper on sub-steps; the result stays within +-1.

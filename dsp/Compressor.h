@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The compressor of the strips: the detector turns the detector input into an envelope (excess over
 // the threshold in dB, attack/release), the gain computer turns the envelope into a gain. Both run

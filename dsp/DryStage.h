@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dry stage of the strips: builds the uncompressed parallel signal from the key mix, through a
 // slew-limited follower saturated by a sine on sub-steps. A kernel on the two-lane type (lane s is

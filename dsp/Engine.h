@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The audio engine: two channel strips (left/right or mid/side), each a compressor
 // followed by parallel wet and dry saturation and a tone stage, then an output clipper.

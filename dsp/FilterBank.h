@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The shared table of 32 biquad coefficient slots and its design rules
 // (bilinear transform with pre-warping). The biquads' states live in the states of the stages that run them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which strips a two-lane pass runs for (lane s is strip s).
 

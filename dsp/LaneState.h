@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one form of the stages' per-strip states. A stage declares its state once, as a struct template
 // over the value type of its members: State<LanePair> is the state as kept between passes (each member

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Two strips in one register: Pair holds strip 0's value in lane 0 and strip 1's in lane 1.
 // Every operation is the IEEE double operation of the scalar primitive with the same name in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Gain-reduction metering of one strip: instant reduction in dB, a 0.2-second
 // ballistic and the needle position on a piecewise-linear 0..10 dB scale.

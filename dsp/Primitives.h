@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared signal-processing primitives of the engine. Every expression keeps the
 // evaluation order the engine's exact output depends on; do not reassociate.

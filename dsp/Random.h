@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The engine's single random generator (xoroshiro128++) and the jitter factors
 // that modulate the sub-step interpolation weights by up to +-30 %.

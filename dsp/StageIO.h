@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the stage passes read and write: spans of per-frame lane pairs (element [i][s] is frame i of
 // strip s, or of channel s), each typed by the quantity it holds. A chunk's buffer of one quantity hands

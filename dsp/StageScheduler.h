@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The passes of the stages over a chunk of frames: each runs a stage's kernel frame by frame on both
 // strips (lane s is strip s), staging the kernel's arguments for the C library's sines and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sub-step machinery: the stages run N times per sample on values interpolated
 // between the previous and the current sample and average the results.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Last part of an active strip: envelope-driven blend with a band-filtered
 // reconstruction ("Temph"), wet fade, dry mix, high-frequency accent and slow stage.

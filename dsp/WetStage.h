@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The wet stage of the strips: saturates the compressed signal on sub-steps and applies the wet gain.
 // A kernel on the two-lane type (lane s is strip s); it makes no library call.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Converts the current parameter values into the engine's per-block snapshot: gains and
 // percentages converted, switches and list entries read once as what they mean.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A/B comparison: two complete settings kept in memory, swapped by "Comparison slot" and
 // copied by the two arrow buttons. Never saved with the state or a preset.

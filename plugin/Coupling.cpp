@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parameter coupling: mirrored channel controls, gain-link compensation, the oversampling
 // redesign and the A/B swap, run after every parameter change.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 21 factory presets, keyed by parameter index, and how the constructor makes them.
 

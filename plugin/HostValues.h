@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The parameters' stored values as the engine's block snapshot reads them: switches and list
 // entries truncated toward zero and read as what they mean, gains from dB, percentages as fractions.

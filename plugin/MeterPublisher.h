@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Hands the gain-reduction values to the editor's meters and readouts on every user-interface tick,
 // as 16-byte one-channel records sent straight to their controls: the engine's own, or those an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The plug-in's 46 parameters. The index is also the host identifier (index + 1)
 // and the position in the saved state, so the order never changes.

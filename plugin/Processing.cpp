@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Block processing, reset and the idle hook: the bridge between the framework and the engine.
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The channel-strip settings, one row each: the "L " parameter that sets it for strip 0 and the
 // "R " parameter for strip 1, whether "Link Channel Controls" mirrors the two, and how the value

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "plugin/Tidelark.h"
 
 #include "plugin/FactoryPresets.h"

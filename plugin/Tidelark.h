@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The plug-in: identity, parameters, factory presets, parameter coupling, A/B comparison,
 // block processing and metering, on the framework's format-free bases; each host wrapper (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a preset load shows the loaded slot's name: the preset browser's name button.
 

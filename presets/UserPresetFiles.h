@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user preset files on disk: each slot's path, the expansion of the local
 // application-data token, and whole-file read, atomic write and delete.

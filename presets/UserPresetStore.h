@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user preset store: a slot's optional JSON file ({"Params":{...},"PresetName":"..."})
 // overlays that slot of the framework's preset list. Loading a slot recalls the framework

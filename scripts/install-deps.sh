@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages Tidelark needs, by purpose:
 #   install-deps.sh          building it: the tool, the plug-ins, the manual and the man page
 #   install-deps.sh --test   and running its tests: test framework, hosts, X server, browser, JACK,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's controls as data: one row per control, in attach order (which is also drawing
 // order, the last on top, and the order in which the mouse looks for the topmost control). The

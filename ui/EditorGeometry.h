@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the editor's controls sit and how they turn: every control's rectangle in points at scale 1
 // (left, top, right, bottom, origin at the top left), the editor's size, the sweep of the knobs and

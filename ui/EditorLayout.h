@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's layout function: the background, the corner resizer and the text entry, the fonts,
 // styles and film strips, then the controls of the control table in order, then the editor resized

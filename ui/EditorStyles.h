@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's text and vector styles, its keyboard focus ring, its version text and its redraw
 // rate (its size is the editor geometry's).

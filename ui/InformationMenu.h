@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The information button's menu: a heading and three entries that open the product page, the
 // manual and a page about Ukraine in the desktop's browser. The button plays its splash and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The preset browser along the top bar: "<" and ">" step through the preset slots, the name
 // button opens the slot menu (the current slot checked, slots with a user preset file shown as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pages the information menu opens: the product page and the manual, opened from an
 // installed copy when there is one (beside the plug-in or the tool, or in the installed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one-line name field the preset browser puts over its name button after a slot was chosen
 // to overwrite: a click opens the text entry with the prompt selected; committing writes the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The needle meter of a strip's gain reduction: a needle from a pivot below the meter face,
 // turned by the 0..1 meter position the plug-in sends (0 at the low angle, 1 at the high one).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The library's host interface: plain C records and function tables that a host reaches
 // through the seven exported entry points. A host loads the library, calls ACFStartup,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seven exported entry points and the function tables behind them.
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Provided by the plug-in library: what the host layer needs to describe and create it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The AAX host wrapper around a plug-in that knows no format: the
 // host's parameters ("Master Bypass" and one per plug-in parameter, identified by index + 1 in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The plug-in's editor inside a CLAP host (the gui extension): an X11 window embedded in the
 // host's parent window, sized by the host within the editor's aspect and scale limits, and run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's own parameter changes on their way to the host: gesture begins, values and gesture
 // ends in the order the editor made them, from the main thread (the editor's) to whichever thread

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one exported symbol, clap_entry, with the factory and the C callbacks behind it (the
 // editor's in CLAPGui.cpp).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The plug-in's parameters as CLAP describes them: one CLAP parameter per IParam (its index as
 // its id, plain values in the parameter's own range), plus the wrapper's bypass switch.

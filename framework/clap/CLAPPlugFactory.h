@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Provided by the plug-in's CLAP library: what the CLAP wrapper needs to describe and create the
 // plug-in.

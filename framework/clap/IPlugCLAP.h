@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One CLAP instance: a plug-in object driven through the framework's generic surface, its audio
 // ports, parameters (with the wrapper's bypass switch), sample-accurate events, tempo, latency and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The named temporary files that OutputFile objects of this process have not yet committed or
 // abandoned, in fixed storage so that a signal handler can remove them. Internal to the library.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // InstallTempFileCleanupOnSignal, apart from OutputFile.cpp so that a program linking the library
 // only pulls it in when it calls it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one rule by which a host's window size becomes the editor's draw scale, for every wrapper
 // whose host resizes the editor: the editor keeps its aspect (its width and height in points),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A file compiled into the program: bitmaps, fonts and the background, found by name and type
 // (for example "NUPPI@2X.PNG" of type "PNG", "ROBOTO-REGULAR.TTF" of type "TTF").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A film strip loaded from the resources: one decoded image holding N frames stacked
 // vertically or horizontally, at the resolution (scale) of its resource. Copies share the image.

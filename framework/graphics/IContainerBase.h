@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A control that holds child controls: it attaches them to the context right after itself,
 // hides, disables and removes them with itself, and draws nothing of its own. The context

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The base of every control: bounds, bound parameter and value, tag and group, visibility,
 // mouse and key handlers, dirty state, click action and animation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor side of the plug-in connection. A plug-in holds one: it stores the graphics
 // factory and the layout function, opens the editor (a new context from the factory, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The graphics context of an editor: the controls in attach order (drawing order, and the
 // reverse of hit order), their tags and groups, mouse and key dispatch, the keyboard focus and its

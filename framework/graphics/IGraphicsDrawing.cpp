@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing calls of the graphics context: each forwards to the canvas in points.
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bitmaps and fonts of the graphics context, loaded by file name from the embedded resources.
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/graphics/IPopupMenu.h"
 
 IPopupMenu::IPopupMenu(const char* rootTitle, std::initializer_list<const char*> items)

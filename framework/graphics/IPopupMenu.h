@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A menu's items and, once it closes, the chosen one. The graphics context draws it
 // (CreatePopupMenu); the menu itself holds only data and an optional callback.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A rectangle in points at scale 1, origin top left: left, top, right, bottom.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The record a plug-in sends to a real-time control: control tag, channel count, first channel,
 // then the values. One float channel makes the 16-byte record.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a text is drawn: size in points, colour, font id, alignment, angle, and the colours of
 // the text entry that edits it.

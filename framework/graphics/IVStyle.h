@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The look of a vector control: nine colours, label and value texts, frame, shadow and shape.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The vector look shared by the vector controls (and the preset browser): a style, a label and a
 // value text, the layout of widget, label and value inside the bounds, the pressable shapes and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Rendering an editor without a window: the whole context drawn at a draw scale and saved as a
 // PNG file (for tests and the snapshot command). The context's own scale is restored afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A typed text to a parameter value: a display text of the parameter gives its value ("-inf",
 // "FR"), otherwise the leading number (its unit may follow, "12.5 dB"), negated for a parameter

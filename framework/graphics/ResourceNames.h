@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a file name asked for by the editor maps to an embedded resource: the name in capitals,
 // "@<n>X" before the extension for resolution n above 1, and the type from the extension

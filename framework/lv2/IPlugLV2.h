@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One LV2 instance: a plug-in object driven through the framework's generic surface, its
 // ports, the float-to-double bridge, the host's enable switch, tempo and published values,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instance's state: the parameter values as one atom:Chunk property, in the layout of the
 // framework's state serialisation, and beside it the preset slot the values were last recalled
 // from as an atom:Int property (absent when none is known).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One LV2 user interface (ui:X11UI): the plug-in's editor embedded in the host's window. The
 // editor runs on an object of its own (see LV2UIPlug) whose parameters follow the host's ports

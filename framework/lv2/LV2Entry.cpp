@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one exported symbol, lv2_descriptor, and the C callbacks behind it.
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the wrapper takes from the host's features at instantiation: the URIDs it needs when the
 // host maps URIs (state, tempo), and the largest block the host promises through its options.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A headless editor attached to the plug-in that keeps the latest value of each one-channel
 // control message the plug-in publishes under a control tag that an output port shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The parameters' control input ports: the value the wrapper last took from each, and the
 // host changes found by comparing with it. Values that the plug-in's coupling sets on its own

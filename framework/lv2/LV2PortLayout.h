@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The order of the ports: one control input per parameter, the host's enable switch, the main
 // and side-chain audio inputs, the audio outputs, the latency report, the published values and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bundle's Turtle, written from the plug-in's parameter declarations and its preset list.
 

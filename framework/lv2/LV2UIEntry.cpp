@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user interface library's one exported symbol, lv2ui_descriptor, and the C callbacks behind
 // it. Every callback runs on the host's user-interface thread.
 

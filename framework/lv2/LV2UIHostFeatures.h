@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the user interface takes from the host's features: the window to embed into, the
 // optional resize, touch and port-subscription interfaces, and the plug-in instance when the

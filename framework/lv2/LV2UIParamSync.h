@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps the editor's plug-in object and the host's parameter ports in agreement. The host owns
 // the ports: a value it reports becomes the object's value (as a host change, so the coupling

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Provided by a bundle's user-interface library: the plug-in object the editor is laid out on
 // (the editor's own copy of the plug-in, whose parameters mirror the host's ports) and what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The URIs the wrapper builds from the plug-in's own URI.
 

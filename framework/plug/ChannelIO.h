@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Parser of the channel I/O string: space-separated configurations "IN-OUT", each side
 // a "."-separated list of buses given by their channel counts ("*" any count; 0 adds no bus).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The plug-in's side of the editor connection: owns the parameters that the editor
 // shows and forwards values and control messages to an attached editor. While no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the framework tells an attached editor. Implemented by the editor and by test editors.
 // Every call arrives on the user-interface thread, or on the thread of a state restore.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a host wrapper hears of the parameter changes the plug-in makes on its own side (its
 // editor's gestures and values), so that the host can record and show them. The wrapper that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One plug-in parameter: its declaration (name, kind, range, step, label, flags,
 // shape, display texts) and its current value, a single lock-free atomic double.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The host-facing half of the plug-in base, knowing no plug-in format: the editor's parameter
 // changes told to whichever host wrapper holds the plug-in, the queue of host changes for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The processing side of a plug-in: sample rate, block size, channel connections,
 // host time information, and the block and reset callbacks.

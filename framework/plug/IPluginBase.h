@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The plug-in base: configuration, parameters (through the editor delegate), the
 // preset list and the state serialisation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A mailbox that carries the latest of a series of values from one producer thread to one
 // consumer thread: the producer posts whole values, the consumer takes the newest one it has not

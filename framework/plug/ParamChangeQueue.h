@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fixed-capacity single-producer single-consumer queue of parameter changes, from the
 // host's parameter thread to the user-interface timer. Never allocates after construction.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Saving the plug-in's state from one thread while another applies the host's parameter changes,
 // with no group of changes half in the saved state (a host change and the coupled values it moves

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // UTF-8 for every text the plug-in and its editor handle (typed keys, drawn and entered text,
 // preset names): encoding a code point, character boundaries, and repair of invalid bytes.

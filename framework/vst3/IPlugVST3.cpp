@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/vst3/IPlugVST3.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One VST3 instance: a plug-in object driven through the framework's generic surface, seen by
 // the host as a single component. The one object implements the component, the audio processor,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The edit controller's side of the instance: parameter descriptions, display texts, normalised
 // values through the parameters' own shapes, the host's bypass, and the factory presets as one
 // program list on the root unit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The audio processor's process call: the host's parameter changes applied at their offsets
 // (the block is split at each change point), tempo from the process context, the host's bypass,
 // 32- and 64-bit samples, and the silence flags read and written. Never allocates, locks,

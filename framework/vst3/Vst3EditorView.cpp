@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/vst3/Vst3EditorView.h"
 
 #include <algorithm>

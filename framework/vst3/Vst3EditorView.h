@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The plug-in's editor as a VST3 view: an X11 window embedded in the host's window
 // ("X11EmbedWindowID"), driven by the host's run loop: a timer handler every user-interface tick

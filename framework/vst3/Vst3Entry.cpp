@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module's exported entry points: the factory with its one audio effect class, and the
 // module entry and exit that Linux hosts call around it.
 

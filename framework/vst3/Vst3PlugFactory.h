@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Provided by the bundle's library: what the VST3 wrapper needs to describe and create the plug-in.
 

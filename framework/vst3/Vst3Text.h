@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text between the plug-in's UTF-8 and the 128-unit UTF-16 strings of the VST3 interfaces.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the host layer needs from Tidelark: its configuration, its description extras and
 // the factory that the creation routine calls under the creation lock.
 

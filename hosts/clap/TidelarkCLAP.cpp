@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the CLAP wrapper needs from Tidelark: its identifier, features and the factory.
 
 #include <clap/plugin-features.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Audio in memory: one vector of samples per channel, full scale 1.0. Holds a whole piece
 // (the built-in demo) or one chunk of a stream.

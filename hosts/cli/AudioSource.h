@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the render's audio comes from, a chunk at a time: an audio file read through
 // libsndfile, or a piece already in memory (the built-in demo).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes a stream of audio chunks into an OutputFile through libsndfile.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line of one subcommand, parsed by CLI11. Each command defines its options on a
 // CLI::App (the settings options through SettingsOptions.h, the same for every command that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The subcommands of the tidelark tool. Each takes the arguments after its own name and
 // returns the process exit status: kExitOk, or the status of what stopped it (ExitStatus).

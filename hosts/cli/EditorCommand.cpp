@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tidelark editor: the editor in a window on a live instance. The input (or the built-in demo)
 // plays through the instance in a loop at real-time pace, silently, so the meters move; every
 // control works. Closing the window, or SIGINT / SIGTERM / SIGHUP, ends it; with --save-state the

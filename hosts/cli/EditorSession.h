@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the commands that show the editor (editor, snapshot, live) share: the --input and settings
 // options, the refusal of an output over a file they read, and a new instance with its settings

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tidelark info: the plug-in's identity, channel configurations, parameters and preset slots.
 
 #include <cstdio>

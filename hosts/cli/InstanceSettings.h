@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings a command gives a new instance, applied in a fixed order: saved state, factory
 // preset, preset slot, then each parameter change in command-line order.

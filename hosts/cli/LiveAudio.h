@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // tidelark live's sound card: the audio devices of a backend (JACK, ALSA or PulseAudio through
 // RtAudio), and one full-duplex stream on one of them whose callback runs a LiveEngine; under

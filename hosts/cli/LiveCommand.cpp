@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tidelark live: Tidelark as a program of its own. The editor in a window controls an instance
 // that runs on the sound card: the live input (or a file played in a loop) goes through it to
 // the output on the backend's real-time thread, at the device's rate and block size. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The work of tidelark live's audio callback: one block of the sound card's input (or of a file
 // held in memory, played in a loop) through the instance and out to the sound card, in 32-bit

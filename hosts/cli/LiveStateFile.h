@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // tidelark live's session state, kept like a host keeps a plug-in's state with a session: the
 // instance's state (as 'tidelark render --state' reads it) in $XDG_STATE_HOME/tidelark/live.state

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A headless editor that keeps the latest meter values the plug-in publishes on each
 // user-interface tick (gain reduction in dB and needle position, per strip), and passes

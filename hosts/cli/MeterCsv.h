@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The meters CSV: a header line, then one row per processed block with the frames
 // processed so far and the four meter values published after that block.

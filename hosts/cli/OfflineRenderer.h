@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs audio through an instance the way a host does: rate, block size, channel
 // connections and tempo, a reset, then block after block, each followed by one tick of

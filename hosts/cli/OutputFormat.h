@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file format of an output: the container from the file name's extension and the
 // sample format from --format, or else from the input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Parameters named on the command line: "NAME=VALUE", where NAME is a parameter's display name,
 // its LV2 port symbol or its index, and VALUE is read as ParamValueText.h describes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The files a command reads and writes, checked before anything is read or written: every
 // file it writes must differ from every file it reads and from every other file it writes,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An output file of a command, opened (unnamed) before the work starts, so that a path that
 // cannot be written fails at once, and committed under its name at the end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fonts of the render plot: Lato Regular and Bold from Debian's fonts-lato, loaded from
 // their files through FreeType, so the picture does not depend on which font fontconfig

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tidelark presets, tidelark preset save|reset: the user preset store from the command line.
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A one-line progress bar on stderr, shown only when stderr is a terminal and the work
 // is long enough to be worth watching; otherwise every call does nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tidelark render: runs an audio file (or the built-in demo) through a new instance and
 // writes the result, with an optional saved state, meters CSV, copy of the input and plot.
 

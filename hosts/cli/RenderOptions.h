@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line of tidelark render, parsed and checked for form (files and
 // parameter names are checked later, where they are used).

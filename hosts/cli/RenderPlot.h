@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The picture of a render (tidelark render --plot), drawn with cairo as a PNG: two panels over
 // one time axis in seconds. The upper one shows the level of input and output (the timeline's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The course of a render over time, as the plot of the render shows it: for every 100 ms of
 // the input, the level of input and output, whether the output's true peak went above

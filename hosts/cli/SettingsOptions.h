@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings options, defined once for every command that starts from a new instance
 // (render, preset save): --state, --force, --preset, --slot and --set, applied in that order.

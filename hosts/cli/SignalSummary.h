@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the render summary says about a signal, measured chunk by chunk as it streams past:
 // its length, sample peak, true peak and integrated loudness (EBU R 128 through libebur128).

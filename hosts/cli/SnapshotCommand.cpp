@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tidelark snapshot: the editor of a new instance rendered off-screen to a PNG file, after the
 // input (or the built-in demo) has played through the instance up to a moment, so the meters and
 // readouts show what they show there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Saved-state files: the plug-in's state (46 little-endian doubles, 368 bytes) as the
 // host stores it, read from and written to disk.

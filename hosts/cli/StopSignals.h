@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the commands that run until they are stopped (editor, live) end on a signal. The first
 // SIGINT, SIGTERM or SIGHUP asks for a stop, which the command honours in its own time: it closes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text the user typed: echoed back in a message on one line and harmless to the terminal, and
 // read without the blanks around it.

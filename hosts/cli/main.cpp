@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tidelark: runs the plug-in outside a host: its identity, offline rendering, presets and live audio.
 
 #include <csignal>

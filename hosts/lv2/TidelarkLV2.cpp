@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the LV2 wrapper needs from Tidelark: its URI and name, the bundle's files, the ports'
 // groups and descriptions, the two gain-reduction readouts as output ports, and the factory.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tidelark's editor in an LV2 host: the editor runs on a Tidelark object of the user interface's
 // own, which the LV2 layer keeps in agreement with the host's ports. When the host grants access
 // to its instance, the object starts from the instance's values and A/B storage, and every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build step: writes the bundle's Turtle into the folder given as the only argument, from a
 // fresh Tidelark's parameter declarations and factory presets.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the VST3 wrapper needs from Tidelark: its class ID, category, the parameters a host must
 // not automate, the editor's view, and the factory.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drawing helpers over cairo shared by the background and the film strips: owned surfaces and
 // contexts, colours, rounded shapes, blurred shadows and glows, and text in a FreeType face.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's film strips and icons: switches and levers with one frame per state, the large
 // knob's face, highlight and shadow, the small knob, the oversampling selector, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writing pictures: PNG through cairo, the background as a baseline JPEG through libjpeg-turbo.
 // Neither writer stores a time or anything else that changes between runs.

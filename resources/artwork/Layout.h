@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The artwork's own geometry, in points at scale 1 (left, top, right, bottom): the chassis' bands
 // and the centre module. Where the controls sit is the editor geometry's (ui/EditorGeometry.h);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tidelark_artwork OUTPUT_DIR LATO_BOLD_TTF
 // Draws the editor's background and film strips into OUTPUT_DIR under the file names the
 // editor loads them by. The same inputs give the same bytes on every run.

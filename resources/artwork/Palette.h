@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The editor's colours: a warm light aluminium front with dark inset modules, amber lamps,
 // deep teal section titles and a red reduction zone.

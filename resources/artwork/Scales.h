@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The printed scales: where each value of a parameter sits on its knob's 260-degree sweep,
 // and where the reduction meters' needles point for each dB of gain reduction.

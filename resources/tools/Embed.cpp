@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tidelark_embed OUTPUT.cpp NAME TYPE FILE [NAME TYPE FILE ...]
 // Writes a C++ source that holds each FILE's bytes and defines TidelarkResources(), the table
 // of them by NAME and TYPE, in the order given.

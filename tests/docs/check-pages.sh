@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Opens the built product page and manual in headless Chromium and fails unless each page
 # rendered: its stylesheet applied, every <img> loaded (complete, natural width above 0), every
 # local src/href leads to an existing file and every #fragment to an element, and the product page

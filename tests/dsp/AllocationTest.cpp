@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's block callback allocates nothing, locks nothing and writes nothing while
 // blocks run with settings that change between blocks.
 

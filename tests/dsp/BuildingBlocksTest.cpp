@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's building blocks checked against their defining formulas:
 // the random generator, the filter designs and the meter arithmetic.
 

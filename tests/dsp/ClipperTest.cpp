@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output clipper's hard path: a call that leaves the clipper's state as it was is repeated by
 // every further call with the same input, which lets a frame copy the rest of its sub-steps.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers for driving the engine in tests: the settings (tests/dsp/EngineSettings.h), the test
 // signal (tests/support/TestSignal.h) and a renderer that splits a signal into blocks.

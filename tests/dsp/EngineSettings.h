@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Engine settings for the engine's tests, written directly as block snapshots: the plug-in's
 // default settings and every stage working. Gains and levels are given in dB and converted as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Behaviour of the whole engine: pass-through modes, routing, determinism,
 // filter redesign, mends of the audio path and block-split invariance.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stages' one state form: a kept state's register copy holds every bit of it, lane for lane, and a
 // store writes back exactly the lanes that ran.
 

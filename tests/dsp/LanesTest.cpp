@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two-lane type against the scalar primitives: every lane of a Pair operation gives the bits of
 // the scalar primitive, and the sub-step 0 shortcuts the bits of the full expressions.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small fixture for the stage kernels and their passes: stage settings that differ between the strips
 // in every switch the stages read, a filter bank, and per-frame draws and inputs.

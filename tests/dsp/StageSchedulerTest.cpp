@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The passes of the stage scheduler: a lane that does not run leaves the other lane's bits and keeps its
 // own states; a chunk of frames gives the bits of the same frames one at a time, whichever way the
 // library calls are grouped; and the sub-step 0 sine the detector pass leaves out is its argument.

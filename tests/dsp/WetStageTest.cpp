@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wet stage's kernel: its curve keeps signed zeros, and an idle frame run in full leaves exactly
 // what the kernel's shortcut for idle frames assumes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OutputFile: whole-or-nothing replacement of regular files through links, direct writes into
 // FIFOs and devices, clean-up of killed writes, and failures that leave nothing behind.
 

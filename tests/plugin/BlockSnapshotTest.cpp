@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block snapshot's reading of the stored values, one parameter at a time from the defaults:
 // switches and list entries truncated and read as what they mean (values outside a list
 // included), gains, levels and percentages converted, each strip from its own parameter.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plug-in's block against the engine driven directly, block by block, with a snapshot made
 // from the current values for every block: whatever changes between two blocks (a value set with
 // or without its coupling, the oversampling, the tempo, the sample rate, a reset), the plug-in's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host's audio path (ProcessBuses -> Tidelark::ProcessBlock -> engine) allocates nothing,
 // takes no mutex and writes nothing, whatever the settings do between blocks.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The strip table against the parameter table: every "L " and "R " parameter in exactly one row,
 // a row's two names its suffix after "L " and "R ", and the mirrored pairs of the coupling.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tidelark presets and tidelark preset save|reset, run in-process against a temporary folder.
 
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paths, the local application-data folder, and the whole-file helpers with their atomic write.
 
 #include <signal.h>

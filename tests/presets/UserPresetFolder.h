@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fresh temporary folder as $XDG_DATA_HOME for each test, so no test touches the real home
 // folder; $XDG_DATA_HOME and $HOME are restored and the folder removed afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JSON layout, loading a slot through the browser path, the start-up step and the name display.
 
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The plain reference engine: the whole signal flow frame by frame, one strip and one
 // sub-step at a time, every expression in the order the engine's rules write it. It is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The optimised engine against the plain reference engine, bit for bit: every output sample and
 // the published meter values after every block, over a covering table of settings, sub-step
 // counts, block splits, signals and sample rates. The reference applies the engine's three mends of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The embedded resources the editor loads by name, the artwork generator's repeatability and
 // the positions of the printed scales.
 

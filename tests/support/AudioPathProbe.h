@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Counts what code does while an AudioPathProbe::Scope is open on the current thread: heap
 // allocations (the global operator new), mutex locks (pthread_mutex_lock) and writes (write).

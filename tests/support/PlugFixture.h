@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fresh Tidelark held by the AAX host wrapper with its host parameters registered, and a
 // recording editor attached.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The deterministic test program of the engine's tests and the benchmarks: a stereo signal of
 // tones, bursts and noise with a side-chain pair. Framework-free.

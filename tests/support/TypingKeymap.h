@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A keyboard map for typing tests, loaded into a private X server with xkbcomp: the US layout
 // with the keys 1 to 5 typing "€", "ж", "λ", a dead acute accent and the compose key, so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control table: attach order, the stacks that make up each large knob, the tags, groups and
 // gearings, and the comparison strip's geometry.
 

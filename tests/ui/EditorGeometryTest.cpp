@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's geometry as the user sees it: the engraved scales of the background stand around
 // the knobs where the control table attaches them, and the knobs and needles turn through the
 // angles those scales are engraved for; the readouts' texts stay clear of their engraved unit, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A plug-in instance with the editor installed, whose editor the test opens and closes like a host.
 // The editor's animations run on a clock the test advances.

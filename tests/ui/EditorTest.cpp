@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor built off-screen on a plug-in instance: the layout guard, captions and display texts,
 // the meters and readouts, the comparison strip's hit table and copy buttons, the scale step and
 // the scale-reset button, and the needle's pixels in a rendered frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The information button's menu on a real editor, with the desktop's browser replaced: what each
 // entry opens, the heading and a dismissal opening nothing, the menu at the press point while
 // the splash plays on, a second editor after the first was closed; and where the pages are

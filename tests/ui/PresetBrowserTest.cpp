@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preset browser and its name field, driven off-screen by clicks, keys and menu choices on a
 // real editor, with the user preset files in a temporary folder and the animation clock in the
 // test's hand: stepping, the slot menu, overwrite with a typed name, reset, cancelling an armed

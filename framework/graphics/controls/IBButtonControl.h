@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A momentary button drawn from a film strip: frame 0 released, the last frame pressed.
 

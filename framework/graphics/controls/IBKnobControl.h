@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A knob drawn from a film strip: the value selects the frame; a drag turns it with the gearing.
 

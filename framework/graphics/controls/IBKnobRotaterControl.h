@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A knob drawn as one image turned about the centre of its own bounds: by startAngle at value 0
 // to endAngle at value 1 (degrees, clockwise; -130 to +130 unless given).

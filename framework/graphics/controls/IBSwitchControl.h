@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A switch drawn from a film strip: each click steps to the next frame and wraps from the last
 // back to the first (two frames toggle). A double click counts as a click, and so do Space and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A bitmap, optionally bound to a parameter: draws the frame the value selects (frame 0 at
 // value 0, the last at 1). Placed by its top-left corner, it takes the frame's size.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A momentary button: a press sets the value to 1 and runs the click action; the value returns
 // to 0 when the action's animation ends, or on release when the action started none. With the

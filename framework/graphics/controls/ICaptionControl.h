@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shows a parameter's display text (and, when asked, a space and its unit label, unless the
 // display text already ends with it). A click asks for a new value: a menu of the display texts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The corner handle that zooms the whole editor: dragging it scales the draw scale by how far the
 // pointer moved from the window's origin relative to where the drag started (the larger of the two

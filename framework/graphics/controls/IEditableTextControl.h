@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A text the user edits in place: a click (or double click) opens the text entry over it with
 // its text; a commit replaces the text and runs the action. With the keyboard focus Space and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every knob shares: a drag changes the value by the pointer's travel over the knob's
 // own size divided by the gearing (gearing 4: four heights of vertical travel for the full

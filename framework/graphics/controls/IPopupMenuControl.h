@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drawn popup menu the context opens for a control (CreatePopupMenu): a list of the menu's
 // items below its anchor (above when there is no room below), check marks, titles, separators and

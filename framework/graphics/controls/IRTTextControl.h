@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A text showing values the plug-in sends as ISenderData records (for example a gain-reduction
 // readout): each value of the record formatted with fmt, joined by the separator. Records that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drawn one-line text entry that the context opens over a control (CreateTextEntry). It
 // starts with its whole text selected, moves the cursor by whole UTF-8 characters, commits on

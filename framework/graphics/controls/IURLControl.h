@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A text that opens a web address on a click, coloured while the mouse is over it and after it
 // was clicked. With an empty text it is an invisible click area.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A vector button in a style: a pressable shape with its label and value (inside the button or
 // above and below it). The default action plays the splash; the button returns to off when the

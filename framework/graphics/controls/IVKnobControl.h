@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A vector knob in a style: a track arc over the sweep (aMin to aMax degrees, 0 up, clockwise),
 // the value arc from the anchor angle, a pointer, and optionally its label and value. A drag turns

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A choice among options, each an equal part of the clickable area laid out horizontally or
 // vertically: a button (circle or square of buttonSize) and the option's text. A click on a part

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A decoded image: premultiplied 32-bit ARGB pixels in a cairo image surface, decoded from
 // PNG (through cairo) or JPEG (through libjpeg-turbo) bytes held in memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drawing backend: a cairo image surface of the window's pixel size and the drawing calls
 // of the graphics context, taking coordinates in points at scale 1. The canvas maps points to

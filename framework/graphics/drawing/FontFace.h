@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A font loaded from TrueType or OpenType bytes in memory through FreeType, usable by cairo.
 // The face keeps its own copy of the bytes, so the caller's buffer may go away.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JPEG bytes to an image surface through libjpeg-turbo, decoding straight into cairo's
 // native pixel order (BGRA in memory is ARGB32 on a little-endian machine; XRGB on big-endian).
 

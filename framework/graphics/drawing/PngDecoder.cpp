@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG bytes to an image surface through cairo's stream reader.
 
 #include <cairo.h>

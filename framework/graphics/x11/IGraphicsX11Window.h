@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An X11 window (Xlib) that shows a graphics context and feeds it the pointer and keyboard: a
 // top-level window, or a child of a host's window given by its id. Its event loop carries the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/graphics/x11/X11InputMethod.h"
 
 #include <X11/Xutil.h>

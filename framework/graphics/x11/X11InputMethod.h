@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text a window's key presses type, through an X input method, so that every keyboard
 // layout's characters, dead keys and compose sequences type as in other desktop programs: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An X key press as the controls see it: the virtual key for keys they handle, else the typed text
 // (Space is both: a key for the focused control and a space in a text entry).

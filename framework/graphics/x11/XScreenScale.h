@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The screen scale from the X resources: Xft.dpi / 96, so 96 dpi (or no setting) is scale 1.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the controls respond: switch steps, knob gearing, double click to default, radio options,
 // captions, real-time texts, address controls, buttons and their animation-end actions.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frames: a full repaint on open, resize and scale change; otherwise only the dirty controls'
 // rectangles, with every control beneath them redrawn; and the window size at a scale.
 

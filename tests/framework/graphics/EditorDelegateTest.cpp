@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening and closing the editor through the delegate, values and messages from the plug-in to
 // the controls, and the controls' changes back to the plug-in with its coupling rules.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A test plug-in with an open 200 x 100 editor on a clock the test moves, and helpers that
 // play the mouse and keyboard on it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the graphics tests share: a small plug-in that records what the editor tells it, a
 // resource table of images made in the test and system fonts, and pixel reads from a context.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The topmost-control hit rule, tags and groups, removal (also from inside a control's own
 // handler), containers, and the gesture around a mouse press.
 

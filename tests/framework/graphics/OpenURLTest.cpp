@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The address opener: which addresses it accepts, and that xdg-open gets the address as its one
 // argument with no shell in between (a stand-in xdg-open on PATH records its arguments).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Off-screen rendering: pixels of bitmaps, rotated bitmaps and radial lines where the geometry
 // says, at scale 1 and 2, and the PNG file the renderer writes.
 

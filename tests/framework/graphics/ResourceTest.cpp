@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bitmaps and fonts found by name in the embedded resources, frame sizes, and what a missing or
 // damaged resource gives.
 

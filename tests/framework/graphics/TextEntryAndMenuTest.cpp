@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawn text entry (selection, UTF-8 cursor, commit and abandon, double clicks) and popup menu
 // (anchoring, mouse and keyboard choice, dismissal), as an editable text, captions and a
 // menu-owning control use them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The X11 window under a private Xvfb server: xdotool clicks, drags, double-clicks and types into
 // a window and the controls' parameters follow; the keyboard moves the focus ring and steps the
 // focused control; layouts, dead keys and compose type through the input method; Control+Q and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UTF-8 as typed keys, the text entry, drawing and preset names use it: code points encoded,
 // characters stepped over and never split by a cut, invalid bytes repaired.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A test host: loads the built plug-in library with dlopen and uses only its exported
 // entry points and the function tables they hand out.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tidelark.clap's editor as a CLAP host shows it: the test host makes a parent window on a private
 // Xvfb server, calls the gui extension in the order hosts do (is_api_supported, create, set_scale,
 // can_resize, get_size, set_parent, show) and runs its loop on the timer and the X connection's

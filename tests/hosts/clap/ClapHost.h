@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small CLAP host for the tests: loads a plug-in library (or takes an entry linked in), makes
 // instances, and hands them audio with events in the order hosts do; its main-thread loop serves

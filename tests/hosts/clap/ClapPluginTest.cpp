@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tidelark.clap loaded from the build as a host loads it: the entry, the factory, the plug-in's
 // description, its ports and parameters, its rendering against the core held directly, its
 // events, state, threads, activation cycles, side-chain and bypass.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CLAP audio path (process with parameter and bypass events, the coupling they start and its
 // reports to the host, the tempo, both sample sizes, the side-chain port) allocates nothing,
 // takes no mutex and writes nothing, whatever the host does between blocks (state loads included).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A long random run as a careless host would make it: 20 000 blocks of random length, random
 // parameter events (outside the ranges, NaN, infinite, unknown ids, the bypass switch) at random
 // frames, 32- and 64-bit buffers, the side-chain port given or not, random tempos, flushes, state

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the CLAP host tests share: the built plug-in's path, a render through the test host in
 // blocks with changes at absolute frames, and the same render by the core held directly.

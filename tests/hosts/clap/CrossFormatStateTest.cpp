@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The state moves between formats: what the LV2 bundle saves (loaded through liblilv) the CLAP
 // plug-in loads and saves again byte for byte, and the other way round, with values that the
 // coupling set among them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qtractor's plug-in scanner (qtractor_plugin_scan, run offscreen as Qtractor runs it) on
 // Tidelark.clap: one line per plug-in, fields separated by '|': format, name, audio ins:outs,
 // MIDI ins:outs, control ins:outs, flags, file, index, id. Skipped where Qtractor is not installed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the built tidelark tool in a scratch folder of its own, with XDG_DATA_HOME and
 // XDG_STATE_HOME pointing into that folder (".data", ".state") so that no real user preset or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tidelark editor in a real X11 window on a private Xvfb server, driven by xdotool: a click on the
 // power switch, a drag on a large knob and a drag of the corner resizer reach the instance, whose
 // state the command writes when a signal asks it to stop; the preset browser saves, shows and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tool's exit statuses: 2 when it is called wrongly, 1 when it cannot do the work, and every
 // help text says so.
 

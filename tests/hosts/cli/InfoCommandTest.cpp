@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tidelark info and the help texts.
 
 #include <gtest/gtest.h>

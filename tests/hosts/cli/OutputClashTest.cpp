@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every command that reads and writes files refuses an output that names a file it reads (by
 // any spelling, link or hard link), naming both, before it reads or writes anything.
 

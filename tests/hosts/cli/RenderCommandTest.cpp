@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tidelark render: what it writes when it succeeds.
 
 #include <cmath>

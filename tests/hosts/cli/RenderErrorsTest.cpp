@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tidelark render: every kind of bad input is refused with a one-line message naming the
 // problem (the usage lines follow when the command line's form is wrong), exit status 2 for a
 // usage error and 1 for a failure, and no output file (audio, state or meters) left behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tidelark render: inputs at the edges. Sample rates from 1 Hz up, figures that do not
 // exist, control characters in refused input, and numbers beyond the range of a double.
 

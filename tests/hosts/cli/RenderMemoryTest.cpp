@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tidelark render streams: its peak memory does not grow with the length of the file.
 
 #include <gtest/gtest.h>

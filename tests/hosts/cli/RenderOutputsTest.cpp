@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tidelark render: where its outputs go. Links are written through, FIFOs and devices are
 // written directly, no output may replace an input or another output, and a failed or
 // killed render leaves nothing behind.

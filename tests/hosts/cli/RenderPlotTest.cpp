@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tidelark render --plot and the true peak in its summary: the picture shows the levels and the
 // gain reduction in their panels and marks the output's overs of 0 dBTP; the summary reports
 // true peaks between the samples.

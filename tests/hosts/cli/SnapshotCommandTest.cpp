@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tidelark snapshot: the editor drawn to a PNG at its scale, and the command's errors.
 
 #include <gtest/gtest.h>

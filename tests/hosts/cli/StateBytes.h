@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Saved-state files as the tests read and write them: 46 little-endian doubles.
 

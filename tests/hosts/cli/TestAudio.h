@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small audio files for the tool's tests, written and read with libsndfile.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A JACK client of the test's own that records what another client's two outputs send, the way
 // a recorder connected in a JACK graph hears it: 32-bit float, a period at a time. The buffers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A private JACK server for tests: jackd with the dummy backend (no sound card) under a name of
 // the build's own, so tests never meet a user's server or another build's; started with the test, ready

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tidelark live on a private JACK server with the dummy backend: the audio a recorder hears is the
 // offline render's, the client's ports are named for what they carry (as jack_lsp lists them) and
 // a key on its side-chain ports compresses, the devices are listed, a missing device, a refused

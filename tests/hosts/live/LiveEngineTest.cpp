@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The work of tidelark live's audio callback (LiveEngine): on its own thread it allocates nothing,
 // takes no mutex and writes nothing while the user-interface thread turns the controls and
 // publishes the meters, whatever the blocks, channels and input; a file played in a loop comes

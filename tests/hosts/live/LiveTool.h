@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tidelark tool started in the background for the live tests, in a scratch folder of its own:
 // its environment points the JACK clients at the test's server, the state file into the scratch

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The A/B storage that the LV2 editor hands to the host's instance (instance-access), with the
 // editor's thread and the audio thread at work together: the editor's object changes its storage
 // and hands it over on its thread while the instance runs, its A/B switch toggled by the host's

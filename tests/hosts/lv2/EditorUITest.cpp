@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bundle's user interface loaded as a host loads it: tidelark_ui.so and tidelark.so opened
 // with dlopen, the editor embedded into a window of this test on a private Xvfb server, and the
 // host's side played here (idle calls, port events, the write, touch and resize callbacks, and

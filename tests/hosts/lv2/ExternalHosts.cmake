@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Tidelark's bundle in real hosts from Debian's packages, run by the scripts in scripts/:
 # lv2apply (lilv-utils) against the tidelark tool, jalv on a JACK server of its own (jalv,
 # jackd2; also with a control set on its command line at start-up), the editor in jalv.gtk3 on

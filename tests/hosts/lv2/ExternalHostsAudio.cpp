@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Audio files for the external host tests (scripts/*.sh):
 //   make RATE SECONDS QUAD.wav MAIN.wav KEY.wav
 //     writes a 32-bit float test signal: QUAD holds main L/R then key L/R, MAIN and KEY the

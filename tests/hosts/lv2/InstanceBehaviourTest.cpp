@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How an instance treats what a host may do: values outside the ranges, no features, a refused
 // rate, the enable switch, shared buffers, a missing side-chain and long runs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The LV2 audio path (connect_port and run: host changes with their coupling, the tempo, the
 // float-to-double bridge, the engine and the published values) allocates nothing, takes no
 // mutex and writes nothing, whatever the host does between runs (state restores included).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small LV2 host for the tests: finds the bundle through LV2_PATH with liblilv, maps URIs,
 // and runs one instance with its own port buffers, as a real host does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parameters' control ports: a change is found exactly when a connected port's value is not
 // the one last taken from it (the same number, or the same bits), whatever the host did to its
 // buffers in between: written, rewritten, reconnected, disconnected.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bundle as lilv reads it: every parameter's port against the parameter table and the
 // parameter descriptions, the other ports of the contract, the groups, the name, the features and
 // the factory presets' names.

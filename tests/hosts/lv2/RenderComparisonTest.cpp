@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bundle run by a host against `tidelark render` with the same settings. The wrapper rounds
 // its float input up to double exactly and rounds the double output to float once, so fed the
 // float-rounded demo the tool's double output, rounded to float, must equal the bundle's output

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The state property and the factory presets through the LV2 state interface and lilv.
 
 #include <bit>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A long random run as a careless host would make it: 20 000 blocks of random length up to
 // 4096 frames, random control values (outside the ranges and NaN too), random tempos and
 // random state restores between blocks. Every output sample must stay finite; in the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DSOURCE_DIR=... -DBINARY_DIR=... -DGENERATOR=... [-DLAUNCHER=...] -P ThreadSanitizerBuild.cmake
 # Configures the project under ThreadSanitizer in BINARY_DIR (once; later runs rebuild what
 # changed), builds only lv2_handover_tests and runs it: a data race it reports fails the test.

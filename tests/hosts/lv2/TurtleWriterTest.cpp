@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Turtle the bundle is written with, read back by lilv (serd) from a bundle of the test's
 // own: names with the characters that a Turtle string must escape come back unchanged; a port
 // description that does not fit the plug-in is refused with the port or group named.

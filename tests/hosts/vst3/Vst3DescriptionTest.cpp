@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a host reads before processing: the factory's class, the buses and the arrangements the
 // instance takes, the parameters with their display texts, and the factory presets as programs.
 

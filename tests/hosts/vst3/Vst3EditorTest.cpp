@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor as the bundle's VST3 view in a host window of the test's own on a private Xvfb
 // server, driven by the host's run loop (the timer and the event handler on the X connection that
 // the view registers through the frame): embedded in the parent window at the editor's size,

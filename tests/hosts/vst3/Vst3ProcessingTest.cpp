@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bundle's processing against the plug-in core processed directly: the demo in blocks of 1,
 // 37 and 512 with parameter changes at offsets inside blocks and the host's tempo, 64-bit samples
 // bit for bit and 32-bit ones within the one rounding to float; the host's bypass, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // process() under the real-time probe: no allocation, lock or write on the audio thread, in
 // 32- and 64-bit samples, with parameter changes at offsets, the host's bypass toggled, the
 // side-chain bus fed, and a block longer than the largest announced.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The component state: the core's serialised state; a short or long state refused without a
 // change. (The same bytes as the LV2 bundle's state property: Vst3CrossFormatStateTest.cpp.)
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random blocks and parameter storms: any block length (0 included, longer than the largest
 // announced), changes at any offset in any order and for IDs that are not the plug-in's, values
 // outside 0..1, bypass toggles, state round trips and activation cycles between blocks. The

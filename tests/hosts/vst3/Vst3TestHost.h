@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A VST3 host of the tests' own on the interfaces' C headers: the built bundle loaded (LoadedModule),
 // its factory, one instance walked through the calls in the order hosts make them, and the host

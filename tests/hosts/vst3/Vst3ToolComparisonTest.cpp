@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bundle against `tidelark render` with the same settings: fed the float-rounded demo with
 // 32-bit samples, its output equals the tool's double output rounded to float, bit for bit; fed
 // the same input in 64-bit samples, it equals the tool's double output itself.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the Ardour tests of every format: sourced after common.sh, not run.
 # Finds Ardour's Lua session tool (exit 77, ctest: skipped, when Ardour is not installed:
 # scripts/install-deps.sh installs it only with TIDELARK_WITH_ARDOUR=1) and gives Ardour a

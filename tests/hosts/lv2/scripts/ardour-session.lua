@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: GPL-3.0-or-later
 -- Run by ardour.sh in Ardour's Lua session tool, twice, with TIDELARK_PHASE:
 --   create: a new session on the "None (Dummy)" backend with one stereo track carrying the test
 --           tone and Tidelark at the settings below; exports the range with the plug-in

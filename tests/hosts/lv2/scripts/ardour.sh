@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Headless Ardour: its Lua session tool (ardour7-lua) on the "None (Dummy)" backend builds a
 # session with a stereo track carrying a test tone and Tidelark at non-default settings,
 # exports it (and once with the plug-in deactivated), saves it; a second process reopens it,

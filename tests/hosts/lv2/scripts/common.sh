@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the external host tests: sourced, not run.
 # Every test works in its own temporary folder, starts its own servers and stops them on exit,
 # failure included, and ends with one plain result line.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # jalv (console) with a control set on its command line: jalv restores the plug-in's default
 # state at start-up and then sets "-c l_threshold=36" into the port before the plug-in's first
 # run. The value must reach the engine, with its coupling: the channels are linked by default, so

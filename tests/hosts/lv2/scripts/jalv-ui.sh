@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The editor inside jalv.gtk3 (the bundle's ui:X11UI through suil) on a private Xvfb server, with
 # jalv on a JACK server of this test only and jack_simple_client (jackd2) playing a sine into the
 # plug-in at "L Threshold" 36 dB. A screenshot of jalv's window shows the editor embedded: its

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # jalv (console) runs the bundle in a real JACK graph: jackd with the dummy backend on a server
 # name of this test only, running in real time; jack_simple_client (jackd2) plays a sine into the
 # plug-in. A control set through jalv's console ("l_threshold = 36") reaches the plug-in: jalv's

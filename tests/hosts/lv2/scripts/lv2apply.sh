@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # lv2apply (lilv-utils) renders a four-channel float WAV (main L/R, then the side-chain L/R:
 # lv2apply feeds the plug-in's audio inputs from the file's channels in port order) through the
 # bundle; the output must equal, bit for bit, `tidelark render --sidechain` of the same float

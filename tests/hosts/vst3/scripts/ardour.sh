@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Headless Ardour with Tidelark.vst3: Ardour's VST3 scanner (ardour-vst3-scanner) indexes the
 # bundle in VST3_PATH, then its Lua session tool on the "None (Dummy)" backend builds a session
 # with the test tone and Tidelark VST3 at non-default settings, exports it (and once with the
