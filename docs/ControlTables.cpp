@@ -86,9 +86,9 @@ std::string Number(double v, bool plus = false)
   return std::string(v < 0.0 ? kMinus : plus ? "+" : "") + std::string(buffer, result.ptr);
 }
 
-std::string WithUnit(const std::string& number, const ParamSpec& spec)
+std::string WithUnit(const std::string& number, const ParamSpec& param)
 {
-  return *spec.label != '\0' ? number + " " + spec.label : number;
+  return *param.label != '\0' ? number + " " + param.label : number;
 }
 
 // The values column: the named values with their numbers, or the range as the editor shows it
@@ -96,24 +96,24 @@ std::string WithUnit(const std::string& number, const ParamSpec& spec)
 // start at different values, each strip's.
 std::string Values(const ManualRow& row)
 {
-  const ParamSpec& spec = kParamTable[row.param];
+  const ParamSpec& param = kParamTable[row.param];
   const StripParamSpec* strip = FindStripRow(row.param);
   const ParamSpec& partner = kParamTable[strip != nullptr ? strip->right : row.param];
   const ParamDescription& description = DescribeParam(row.param);
-  std::span<const char* const> names = description.valueNames.empty() ? spec.texts : description.valueNames;
+  std::span<const char* const> names = description.valueNames.empty() ? param.texts : description.valueNames;
   if (!names.empty())
   {
     std::string text;
     for (size_t v = 0; v < names.size(); ++v)
       text += (v == 0 ? "" : ", ") + std::to_string(v) + " = " + names[v];
-    const std::string left = Number(spec.defaultVal);
+    const std::string left = Number(param.defaultVal);
     const std::string right = Number(partner.defaultVal);
     return text + "; default " + (left == right ? left : left + " (L), " + right + " (R)");
   }
-  const double sign = (spec.flags & IParam::kFlagNegateDisplay) != 0 ? -1.0 : 1.0;
-  const bool signs = sign * spec.minVal < 0.0 || sign * spec.maxVal < 0.0;
-  return Number(sign * spec.minVal, signs) + " to " + WithUnit(Number(sign * spec.maxVal, signs), spec) +
-         "; default " + WithUnit(Number(sign * spec.defaultVal), spec);
+  const double sign = (param.flags & IParam::kFlagNegateDisplay) != 0 ? -1.0 : 1.0;
+  const bool signs = sign * param.minVal < 0.0 || sign * param.maxVal < 0.0;
+  return Number(sign * param.minVal, signs) + " to " + WithUnit(Number(sign * param.maxVal, signs), param) +
+         "; default " + WithUnit(Number(sign * param.defaultVal), param);
 }
 
 std::string Quoted(const char* name)
@@ -152,10 +152,10 @@ std::string Rows(const ManualTable& table)
 bool CheckEveryParameterOnce()
 {
   bool ok = true;
-  for (const ParamSpec& spec : kParamTable)
+  for (const ParamSpec& param : kParamTable)
   {
-    const StripParamSpec* strip = FindStripRow(spec.index);
-    const int key = strip != nullptr ? strip->left : spec.index;
+    const StripParamSpec* strip = FindStripRow(param.index);
+    const int key = strip != nullptr ? strip->left : param.index;
     int rows = 0;
     for (const ManualTable& table : kTables)
       for (const ManualRow& row : table.rows)
@@ -163,7 +163,7 @@ bool CheckEveryParameterOnce()
     if (rows != 1)
     {
       std::fprintf(stderr, "tidelark_manual_controls: \"%s\" is in %d rows of the manual's control tables, not 1\n",
-                   spec.name, rows);
+                   param.name, rows);
       ok = false;
     }
   }

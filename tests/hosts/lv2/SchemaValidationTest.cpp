@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The bundle's Turtle against the LV2 specifications that lv2-dev installs, checked by
+// The bundle's Turtle against the LV2 vocabularies that lv2-dev installs, checked by
 // sord_validate (Debian's sordi): every property it uses is defined, every value is in its
 // property's range and every restriction holds (a group's one symbol, a scale point's one label
 // and value), with no error and no warning from the validator or its parser.
@@ -14,9 +14,9 @@
 
 namespace
 {
-// The specifications the bundle's Turtle draws on; "schemas" holds RDF, RDFS, OWL, XSD, DOAP
+// The vocabularies the bundle's Turtle draws on; "schemas" holds RDF, RDFS, OWL, XSD, DOAP
 // and FOAF.
-constexpr const char* kSpecifications[] = {
+constexpr const char* kVocabularies[] = {
   "core", "atom", "buf-size", "instance-access", "options", "port-groups", "port-props", "presets",
   "state", "time", "ui", "units", "urid", "schemas",
 };
@@ -57,23 +57,23 @@ CommandRun RunCommand(const std::string& command)
 }
 } // namespace
 
-TEST(LV2Turtle, TheBundleValidatesAgainstTheLV2SpecificationsWithoutErrorOrWarning)
+TEST(LV2Turtle, TheBundleValidatesAgainstTheLV2VocabulariesWithoutErrorOrWarning)
 {
   std::string command = "exec";
   AppendWord(command, TIDELARK_SORD_VALIDATE);
-  int specificationFiles = 0;
-  for (const char* specification : kSpecifications)
+  int vocabularyFiles = 0;
+  for (const char* vocabulary : kVocabularies)
   {
-    std::string bundle = specification;
+    std::string bundle = vocabulary;
     bundle.append(".lv2");
-    const std::filesystem::path folder = std::filesystem::path(TIDELARK_LV2_SPECIFICATIONS) / bundle;
+    const std::filesystem::path folder = std::filesystem::path(TIDELARK_LV2_VOCABULARIES) / bundle;
     ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder << " is missing (lv2-dev installs it)";
     for (const auto& entry : std::filesystem::directory_iterator(folder))
     {
       if (entry.path().extension() == ".ttl")
       {
         AppendWord(command, entry.path().string());
-        ++specificationFiles;
+        ++vocabularyFiles;
       }
     }
   }
@@ -87,7 +87,7 @@ TEST(LV2Turtle, TheBundleValidatesAgainstTheLV2SpecificationsWithoutErrorOrWarni
   while (!output.empty() && output.back() == '\n')
     output.pop_back();
   const std::string summary =
-    "Found 0 errors among " + std::to_string(specificationFiles + static_cast<int>(std::size(kBundleFiles))) + " files";
+    "Found 0 errors among " + std::to_string(vocabularyFiles + static_cast<int>(std::size(kBundleFiles))) + " files";
   EXPECT_EQ(output.rfind(summary, 0), 0u) << run.output;
   EXPECT_EQ(output.find('\n'), std::string::npos) << run.output;
 }
