@@ -24,3 +24,7 @@ struct ParamDescription
 
 // The description of parameter paramIdx (0 to kNumParams - 1).
 const ParamDescription& DescribeParam(int paramIdx);
+
+// Whether a host should offer parameter paramIdx for automation: every parameter but the editor's
+// own state. The host formats take this one rule.
+inline bool HostAutomates(int paramIdx) { return !DescribeParam(paramIdx).editorState; }

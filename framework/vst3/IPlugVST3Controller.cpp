@@ -85,8 +85,8 @@ v3_result IPlugVST3::ParamInfo(int32_t index, v3_param_info* info) const
   CopyToUtf16(param.GetLabel(), info->units, 128);
   info->step_count = StepCount(param);
   info->default_normalised_value = param.ToNormalized(param.GetDefault());
-  const auto& fixed = GetVst3PlugInfo().notAutomatable;
-  const bool automatable = param.GetCanAutomate() && std::find(fixed.begin(), fixed.end(), index) == fixed.end();
+  const auto hostAutomates = GetVst3PlugInfo().hostAutomates;
+  const bool automatable = param.GetCanAutomate() && (!hostAutomates || hostAutomates(static_cast<int>(index)));
   info->flags = (automatable ? V3_PARAM_CAN_AUTOMATE : 0) | (param.Type() == IParam::kTypeEnum ? V3_PARAM_IS_LIST : 0);
   return V3_OK;
 }

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 
 #include "framework/plug/IPlugAPIBase.h"
 #include "framework/plug/IPlugProcessor.h"
@@ -16,9 +15,9 @@ struct Vst3PlugInfo
   const char* subCategories; // such as "Fx|Dynamics"
   const char* url;
   const char* email;
-  // Parameters the host must not offer for automation in this format (a view setting, a choice
-  // of the editor's), whatever their own flags say.
-  std::span<const int> notAutomatable;
+  // Whether the host may offer a parameter for automation beyond what the parameter's own flag
+  // says (a parameter that belongs to the editor's view rather than the sound); null: the flag alone.
+  bool (*hostAutomates)(int paramIdx);
   // Main thread: a view of the plug-in's editor for the host (referenced once; it keeps keepAlive
   // referenced while it lives), or null. Null: the plug-in shows no editor in this format.
   struct v3_plugin_view** (*createView)(IPlugAPIBase& plug, struct v3_funknown** keepAlive);

@@ -4,7 +4,7 @@
 #include <clap/plugin-features.h>
 
 #include "framework/clap/CLAPPlugFactory.h"
-#include "plugin/Parameters.h"
+#include "plugin/ParameterDescriptions.h"
 #include "plugin/Tidelark.h"
 
 // The editor, installed on the instance; none yet in a Windows build, whose wrapper offers hosts no
@@ -33,7 +33,6 @@ const char* const kFeatures[] = {
 
 // The editor's size and the A/B slot shown in it are the user's view, not the sound: a host
 // records no automation of them.
-bool HostAutomates(int paramIdx) { return paramIdx != kPluginScale && paramIdx != kComparisonSlot; }
 } // namespace
 
 const CLAPPlugInfo& GetCLAPPlugInfo()

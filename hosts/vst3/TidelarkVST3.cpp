@@ -3,6 +3,7 @@
 // not automate, the editor's view, and the factory.
 
 #include "framework/vst3/Vst3PlugFactory.h"
+#include "plugin/ParameterDescriptions.h"
 #include "plugin/Tidelark.h"
 
 // The editor: the X11 view on the instance itself; none yet in a Windows build, whose hosts get no
@@ -23,12 +24,6 @@ constexpr decltype(TidelarkHooks::installEditor) kInstallEditor = nullptr;
 } // namespace
 #endif
 
-namespace
-{
-// The view scale and the A/B slot are the editor's settings, not the sound's: hosts do not
-// offer them for automation.
-constexpr int kNotAutomatable[] = {kPluginScale, kComparisonSlot};
-} // namespace
 
 const Vst3PlugInfo& GetVst3PlugInfo()
 {
@@ -39,7 +34,7 @@ const Vst3PlugInfo& GetVst3PlugInfo()
     .subCategories = "Fx|Dynamics",
     .url = "",
     .email = "",
-    .notAutomatable = kNotAutomatable,
+    .hostAutomates = HostAutomates,
     .createView = kCreateView,
   };
   return info;
