@@ -65,6 +65,21 @@ public:
 
 private:
   void Abandon();
+  // The start of every Open: an earlier content abandoned, the state cleared; false (with
+  // error) for an empty path.
+  bool Restart(const std::string& path, std::error_code& error)
+  {
+    Abandon();
+    mDirect = false;
+    mCommitted = false;
+    mWriteError.clear();
+    mTarget.clear();
+    error.clear();
+    if (!path.empty())
+      return true;
+    error = std::make_error_code(std::errc::no_such_file_or_directory);
+    return false;
+  }
 
   int mFd = -1;
   void* mHandle = nullptr; // Windows: the file's HANDLE (the descriptor stays -1)

@@ -234,17 +234,8 @@ OutputFile::~OutputFile() { Abandon(); }
 
 bool OutputFile::Open(const std::string& path, std::error_code& error)
 {
-  Abandon();
-  mDirect = false;
-  mCommitted = false;
-  mWriteError.clear();
-  mTarget.clear();
-  error.clear();
-  if (path.empty())
-  {
-    error = std::make_error_code(std::errc::no_such_file_or_directory);
+  if (!Restart(path, error))
     return false;
-  }
 
   if (const int descriptor = DescriptorNamedBy(path); descriptor >= 0)
   {

@@ -102,17 +102,8 @@ OutputFile::~OutputFile() { Abandon(); }
 
 bool OutputFile::Open(const std::string& path, std::error_code& error)
 {
-  Abandon();
-  mDirect = false;
-  mCommitted = false;
-  mWriteError.clear();
-  mTarget.clear();
-  error.clear();
-  if (path.empty())
-  {
-    error = std::make_error_code(std::errc::no_such_file_or_directory);
+  if (!Restart(path, error))
     return false;
-  }
   mTarget = PathFromUtf8(path);
   const std::wstring name = mTarget.filename().wstring();
   const DWORD attributes = ::GetFileAttributesW(mTarget.c_str());
