@@ -18,7 +18,7 @@
 
 #include "plugin/Parameters.h"
 #include "tests/hosts/clap/ClapHost.h"
-#include "tests/support/Xvfb.h"
+#include "tests/support/HostParentWindow.h"
 
 namespace
 {
@@ -43,19 +43,12 @@ protected:
   void SetUp() override
   {
     ASSERT_NE(sModule->Entry(), nullptr) << sModule->Error();
-    if (!Installed("/usr/bin/Xvfb") || !Installed("/usr/bin/xdotool"))
-      GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    mServer = std::make_unique<Xvfb>();
-    if (mServer->Display().empty())
-      GTEST_SKIP() << "Xvfb did not start";
-    ::setenv("DISPLAY", mServer->Display().c_str(), 1);
-    mDisplay = XOpenDisplay(nullptr);
-    ASSERT_NE(mDisplay, nullptr);
     gXErrors = 0;
     XSetErrorHandler(RecordingErrorHandler);
-    mParent = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 1200, 800, 0, 0, 0);
-    XMapWindow(mDisplay, mParent);
-    XSync(mDisplay, False);
+    if (const std::string whyNot = mHostWindow.Open(true); !whyNot.empty())
+      GTEST_SKIP() << whyNot;
+    mDisplay = mHostWindow.Connection();
+    mParent = mHostWindow.Parent();
     mInstance = std::make_unique<ClapInstance>(*sModule->Entry());
     ASSERT_NE(mInstance->Plugin(), nullptr);
     ASSERT_NE(mInstance->Gui(), nullptr);
@@ -64,13 +57,8 @@ protected:
   void TearDown() override
   {
     mInstance.reset();
-    if (mDisplay)
-    {
-      XDestroyWindow(mDisplay, mParent);
-      XSync(mDisplay, False);
-      EXPECT_EQ(XSetErrorHandler(nullptr), &RecordingErrorHandler);
-      XCloseDisplay(mDisplay);
-    }
+    mHostWindow.Close();
+    EXPECT_EQ(XSetErrorHandler(nullptr), &RecordingErrorHandler);
     EXPECT_EQ(gXErrors, 0);
   }
 
@@ -166,7 +154,7 @@ protected:
   }
 
   static inline ClapModule* sModule = nullptr;
-  std::unique_ptr<Xvfb> mServer;
+  HostParentWindow mHostWindow;
   Display* mDisplay = nullptr;
   Window mParent = 0;
   std::unique_ptr<ClapInstance> mInstance;

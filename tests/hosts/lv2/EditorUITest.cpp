@@ -28,7 +28,7 @@
 #include "framework/lv2/LV2PortLayout.h"
 #include "plugin/Parameters.h"
 #include "plugin/Tidelark.h"
-#include "tests/support/Xvfb.h"
+#include "tests/support/HostParentWindow.h"
 
 namespace
 {
@@ -64,17 +64,10 @@ protected:
   {
     ASSERT_NE(sPlugLibrary, nullptr) << dlerror();
     ASSERT_NE(sUiLibrary, nullptr) << dlerror();
-    if (!Installed("/usr/bin/Xvfb"))
-      GTEST_SKIP() << "Xvfb is not installed";
-    mServer = std::make_unique<Xvfb>();
-    if (mServer->Display().empty())
-      GTEST_SKIP() << "Xvfb did not start";
-    ::setenv("DISPLAY", mServer->Display().c_str(), 1);
-    mDisplay = XOpenDisplay(nullptr);
-    ASSERT_NE(mDisplay, nullptr);
-    mParent = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 1200, 800, 0, 0, 0);
-    XMapWindow(mDisplay, mParent);
-    XSync(mDisplay, False);
+    if (const std::string whyNot = mHostWindow.Open(); !whyNot.empty())
+      GTEST_SKIP() << whyNot;
+    mDisplay = mHostWindow.Connection();
+    mParent = mHostWindow.Parent();
 
     auto plugDescriptor = reinterpret_cast<LV2_Descriptor_Function>(dlsym(sPlugLibrary, "lv2_descriptor"));
     auto uiDescriptor = reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(sUiLibrary, "lv2ui_descriptor"));
@@ -91,11 +84,7 @@ protected:
     CloseUI();
     if (mInstance)
       mPlugDescriptor->cleanup(mInstance);
-    if (mDisplay)
-    {
-      XDestroyWindow(mDisplay, mParent);
-      XCloseDisplay(mDisplay);
-    }
+    mHostWindow.Close();
   }
 
   // The user interface inside the parent window; with instance-access when withInstance.
@@ -238,7 +227,7 @@ protected:
 
   static inline void* sPlugLibrary = nullptr;
   static inline void* sUiLibrary = nullptr;
-  std::unique_ptr<Xvfb> mServer;
+  HostParentWindow mHostWindow;
   Display* mDisplay = nullptr;
   Window mParent = 0;
   const LV2_Descriptor* mPlugDescriptor = nullptr;

@@ -22,7 +22,7 @@
 
 #include "plugin/Parameters.h"
 #include "tests/hosts/vst3/Vst3TestHost.h"
-#include "tests/support/Xvfb.h"
+#include "tests/support/HostParentWindow.h"
 
 namespace
 {
@@ -34,17 +34,10 @@ class Vst3Editor : public testing::Test
 protected:
   void SetUp() override
   {
-    if (!Installed("/usr/bin/Xvfb"))
-      GTEST_SKIP() << "Xvfb is not installed";
-    mServer = std::make_unique<Xvfb>();
-    if (mServer->Display().empty())
-      GTEST_SKIP() << "Xvfb did not start";
-    ::setenv("DISPLAY", mServer->Display().c_str(), 1);
-    mDisplay = XOpenDisplay(nullptr);
-    ASSERT_NE(mDisplay, nullptr);
-    mParent = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 1200, 800, 0, 0, 0);
-    XMapWindow(mDisplay, mParent);
-    XSync(mDisplay, False);
+    if (const std::string whyNot = mHostWindow.Open(); !whyNot.empty())
+      GTEST_SKIP() << whyNot;
+    mDisplay = mHostWindow.Connection();
+    mParent = mHostWindow.Parent();
     mModule = std::make_unique<Vst3Module>(Vst3BundleLibrary());
     ASSERT_TRUE(mModule->Valid()) << mModule->Error();
     mHost = std::make_unique<Vst3TestInstance>(*mModule);
@@ -55,11 +48,7 @@ protected:
     Close();
     mHost.reset();
     mModule.reset();
-    if (mDisplay)
-    {
-      XDestroyWindow(mDisplay, mParent);
-      XCloseDisplay(mDisplay);
-    }
+    mHostWindow.Close();
   }
 
   void Open()
@@ -155,7 +144,7 @@ protected:
     return v3_cpp_obj(ec)->normalised_parameter_to_plain(ec, kPluginScale, mHost->Normalized(kPluginScale));
   }
 
-  std::unique_ptr<Xvfb> mServer;
+  HostParentWindow mHostWindow;
   Display* mDisplay = nullptr;
   Window mParent = 0;
   std::unique_ptr<Vst3Module> mModule;
